@@ -1,0 +1,93 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PreferenceStore;
+
+// The key-value preferences of the player: typed int / float / string values
+// by key, kept in one SQLite file in the data folder. Every write is durable
+// when the call returns. A static facade over the store that `open` made
+// current, so game code reads like the engine API it was designed against.
+class Preferences {
+public:
+    // Opens (or creates) the store at `dbFile` and makes it current. Returns false when it cannot.
+    static bool open(const std::filesystem::path& dbFile);
+    // Closes the current store.
+    static void close();
+    // True while a store is open.
+    static bool isOpen();
+    // The current store, or null when none is open.
+    static PreferenceStore* store();
+
+    // Reads `key`; the default when absent, unreadable or stored as another type.
+    static int getInt(std::string_view key, int defaultValue = 0);
+    static float getFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string getString(std::string_view key, std::string_view defaultValue = "");
+    // Writes `key`; true once the value is durable, false (logged) when the write failed.
+    static bool setInt(std::string_view key, int value);
+    static bool setFloat(std::string_view key, float value);
+    static bool setString(std::string_view key, std::string_view value);
+    // True when `key` holds a value of any type.
+    static bool hasKey(std::string_view key);
+    // Removes `key`; true when the removal is durable.
+    static bool deleteKey(std::string_view key);
+    // Removes every key; true when durable.
+    static bool deleteAll();
+};
+
+// One preferences database. Not thread-safe: used from the main thread.
+class PreferenceStore {
+public:
+    enum class Type { Int = 1, Float = 2, String = 3 };
+
+    // Opens `dbFile`; a damaged file is moved aside (logged) and a fresh one created.
+    // Returns null only when no store can be made at that place at all.
+    static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& dbFile);
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    int getInt(std::string_view key, int defaultValue = 0);
+    float getFloat(std::string_view key, float defaultValue = 0.0f);
+    std::string getString(std::string_view key, std::string_view defaultValue = "");
+    bool setInt(std::string_view key, int value);
+    bool setFloat(std::string_view key, float value);
+    bool setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key);
+    bool deleteKey(std::string_view key);
+    bool deleteAll();
+
+    // Runs a quick integrity check; true when the database is sound.
+    bool checkIntegrity();
+    // The file this store keeps its values in.
+    const std::filesystem::path& path() const;
+
+    // Makes every write until `commit` one transaction (for a purchase: the
+    // debit and the grant together). Scopes nest; only the outermost commits.
+    // A scope that ends without `commit` rolls its writes back.
+    class Transaction {
+    public:
+        explicit Transaction(PreferenceStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Makes the writes durable; false (logged) when that failed and everything was rolled back.
+        bool commit();
+
+    private:
+        PreferenceStore* store_;
+        bool done_ = false;
+    };
+
+private:
+    struct Impl;
+    explicit PreferenceStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package Arcroll needs to build, run and test, and only
+# the ones that are missing. Safe to run again; prints what it installs.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev
+  # engine libraries
+  libsdl2-dev libepoxy-dev libglm-dev
+  libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-noto-core fonts-dejavu-core
+  libmpg123-dev libsndfile1-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
+  nlohmann-json3-dev libpugixml-dev libstb-dev
+  # content tools (build time only)
+  lame
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev nginx sqlite3 openssl curl xvfb
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: every package is already installed"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "setup: done"
