@@ -48,13 +48,15 @@ TEST_F(CatalogueTest, NextSongToUnlock) {
     GameData::setLocalSongData(1005, LocalSongData(1005, 1, 0, 0));
     ASSERT_TRUE(entity.getUnlockDataBySongId(1005));
     EXPECT_EQ(entity.getUnlockDataBySongId(1005)->id, 1006);
+    ASSERT_TRUE(entity.getUnlockDataBySongId(1002));
     EXPECT_EQ(entity.getUnlockDataBySongId(1002)->id, 1004) << "free songs count as unlocked";
     for (int id = 1004; id <= 1010; ++id)
         GameData::setLocalSongData(id, LocalSongData(id, 1, 0, 0));
     EXPECT_FALSE(entity.getUnlockDataBySongId(1002));
 
-    entity.initWith({song(1001, 1), song(1004, 1)});
-    EXPECT_EQ(entity.getUnlockDataBySongId(1000)->id, 1004) << "never the guide song";
+    entity.initWith({song(1001, 1), song(1011, 1)});
+    ASSERT_TRUE(entity.getUnlockDataBySongId(1000));
+    EXPECT_EQ(entity.getUnlockDataBySongId(1000)->id, 1011) << "never the guide song";
 }
 
 TEST(CatalogueOrder, ComparesById) {

@@ -173,7 +173,8 @@ TEST(CommonUtilTest, DatesAndTexts) {
     EXPECT_EQ(CommonUtil::tianshucha("2023/12/31 23:59:59", "2024/1/1 00:00:01"), 1);
     EXPECT_EQ(CommonUtil::tianshucha("nonsense", "2024/1/1"), 0);
     EXPECT_EQ(CommonUtil::miaoshucha("2024/1/1 23:59:30", "2024/1/2 00:00:15"), 45);
-    EXPECT_EQ(CommonUtil::formatTime("2024/3/9 10:00"), "2024/03/09");
+    EXPECT_EQ(CommonUtil::formatTime("2024/3/9"), "2024/03/09");
+    EXPECT_EQ(CommonUtil::formatTime("2024/11/5/extra"), "2024/11/05");
     EXPECT_EQ(CommonUtil::formatTime("2024/3"), "2024/3");
     EXPECT_EQ(CommonUtil::intToStrBu0(7, 3), "007");
     EXPECT_EQ(CommonUtil::intToStrBu0(1234, 3), "1234");

@@ -68,8 +68,9 @@ TEST_F(ShippedContentTest, BallList) {
         const auto& s = skins[i];
         EXPECT_EQ(s.ID, 5001 + static_cast<int>(i)) << "skins are numbered from 5001 in order";
         EXPECT_TRUE(s.unlockType >= 1 && s.unlockType <= 3) << s.ID;
-        if (s.ID != 5001 && s.unlockType != 1)
+        if (s.ID != 5001 && s.unlockType != 1) {
             EXPECT_GT(s.unlockNum, 0) << s.ID << " needs a diamond price";
+        }
         EXPECT_FALSE(s.des.empty()) << s.ID;
         unlockTypes.insert(s.unlockType);
     }
@@ -195,8 +196,9 @@ TEST_F(ShippedContentTest, SongListsRepeatTheSongCatalogue) {
             EXPECT_FLOAT_EQ(row.mp3_end, s["mp3_end"].get<float>());
             EXPECT_EQ(row.configNote, std::to_string(row.id));
             EXPECT_TRUE(row.unlockType >= 0 && row.unlockType <= 3);
-            if (row.unlockType >= 2)
+            if (row.unlockType >= 2) {
                 EXPECT_GT(row.unlockNum, 0) << row.id;
+            }
             EXPECT_LT(row.id, 5001) << "song and skin ids share one key space";
         }
         EXPECT_EQ(songs.front().unlockType, 0) << "the first song after the guide is free";
