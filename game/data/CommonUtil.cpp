@@ -298,6 +298,14 @@ float CommonUtil::twoObjDistance_2D(float ax, float az, float bx, float bz) {
     return std::sqrt((ax - bx) * (ax - bx) + (az - bz) * (az - bz));
 }
 
+float CommonUtil::twoObjDistance_2D_2(float ay, float az, float by, float bz) {
+    return twoObjDistance_2D(ay, az, by, bz);
+}
+
+float CommonUtil::twoPointDistance_2D(float ax, float ay, float bx, float by) {
+    return twoObjDistance_2D(ax, ay, bx, by);
+}
+
 std::string CommonUtil::getUID() {
     const auto& source = state().uidSource;
     return source ? source() : machineUid();

@@ -86,7 +86,12 @@ public:
     static int charToAsc(std::string_view character);
     static float angleToRadian(float angle);
     static float twoObjDistance_3D(float ax, float ay, float az, float bx, float by, float bz);
+    // On the x-z plane.
     static float twoObjDistance_2D(float ax, float az, float bx, float bz);
+    // On the y-z plane.
+    static float twoObjDistance_2D_2(float ay, float az, float by, float bz);
+    // Between two points of a plane.
+    static float twoPointDistance_2D(float ax, float ay, float bx, float by);
 
     // The device's unique identifier (empty when there is none).
     static std::string getUID();

@@ -56,7 +56,7 @@ inline bool jsonToInt(const nlohmann::json& j, int& out) {
 
 // The binding of `member` under `name`.
 template <typename Row, typename T>
-TableField<Row> Field(std::string name, T Row::*member) {
+TableField<Row> BindField(std::string name, T Row::*member) {
     TableField<Row> f;
     f.name = std::move(name);
     if constexpr (std::is_same_v<T, int>) {

@@ -4,36 +4,36 @@ namespace arcroll {
 
 const std::vector<TableField<KeyRewardData>>& KeyRewardData::Fields() {
     static const std::vector<TableField<KeyRewardData>> fields = {
-        Field("id", &KeyRewardData::id),         Field("rate", &KeyRewardData::rate),
-        Field("rate_0", &KeyRewardData::rate_0), Field("type", &KeyRewardData::type),
-        Field("value", &KeyRewardData::value),
+        BindField("id", &KeyRewardData::id),         BindField("rate", &KeyRewardData::rate),
+        BindField("rate_0", &KeyRewardData::rate_0), BindField("type", &KeyRewardData::type),
+        BindField("value", &KeyRewardData::value),
     };
     return fields;
 }
 
 const std::vector<TableField<SkinData>>& SkinData::Fields() {
     static const std::vector<TableField<SkinData>> fields = {
-        Field("ID", &SkinData::ID),
-        Field("unlockType", &SkinData::unlockType),
-        Field("unlockNum", &SkinData::unlockNum),
-        Field("des", &SkinData::des),
+        BindField("ID", &SkinData::ID),
+        BindField("unlockType", &SkinData::unlockType),
+        BindField("unlockNum", &SkinData::unlockNum),
+        BindField("des", &SkinData::des),
     };
     return fields;
 }
 
 const std::vector<TableField<DailyLoginRewardData>>& DailyLoginRewardData::Fields() {
     static const std::vector<TableField<DailyLoginRewardData>> fields = {
-        Field("id", &DailyLoginRewardData::id),
-        Field("type", &DailyLoginRewardData::type),
-        Field("value", &DailyLoginRewardData::value),
+        BindField("id", &DailyLoginRewardData::id),
+        BindField("type", &DailyLoginRewardData::type),
+        BindField("value", &DailyLoginRewardData::value),
     };
     return fields;
 }
 
 const std::vector<TableField<AccrualLoginRewardData>>& AccrualLoginRewardData::Fields() {
     static const std::vector<TableField<AccrualLoginRewardData>> fields = {
-        Field("day", &AccrualLoginRewardData::day),
-        Field("value", &AccrualLoginRewardData::value),
+        BindField("day", &AccrualLoginRewardData::day),
+        BindField("value", &AccrualLoginRewardData::value),
     };
     return fields;
 }

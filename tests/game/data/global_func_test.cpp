@@ -192,6 +192,8 @@ TEST(CommonUtilTest, DatesAndTexts) {
     EXPECT_FLOAT_EQ(CommonUtil::getPosX(3, 10, 0, 100), 90);
     EXPECT_FLOAT_EQ(CommonUtil::getPosX(2, 10, 1, 0), 5);
     EXPECT_EQ(CommonUtil::charToAsc("A"), 65);
+    EXPECT_FLOAT_EQ(CommonUtil::twoObjDistance_3D(0, 0, 0, 1, 2, 2), 3);
+    EXPECT_FLOAT_EQ(CommonUtil::twoObjDistance_2D(0, 0, 3, 4), 5);
 }
 
 TEST(CommonUtilTest, ClockFunctionsFollowTheInjectedClock) {

@@ -23,9 +23,9 @@ struct ProbeRow {
 
     static const std::vector<TableField<ProbeRow>>& Fields() {
         static const std::vector<TableField<ProbeRow>> fields = {
-            Field("number", &ProbeRow::number), Field("small", &ProbeRow::small),
-            Field("ratio", &ProbeRow::ratio),   Field("precise", &ProbeRow::precise),
-            Field("text", &ProbeRow::text),     Field("shop", &ProbeRow::shop),
+            BindField("number", &ProbeRow::number), BindField("small", &ProbeRow::small),
+            BindField("ratio", &ProbeRow::ratio),   BindField("precise", &ProbeRow::precise),
+            BindField("text", &ProbeRow::text),     BindField("shop", &ProbeRow::shop),
         };
         return fields;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "DataTestSupport.h"
+#include "game/data/CatalogueRows.h"
+#include "game/data/JsonUtils.h"
 #include "game/data/TableUtil.h"
 #include "game/data/Tables.h"
 
@@ -91,6 +93,33 @@ TEST_F(TablesTest, KeyRewardPoolEntriesFollowTheDrawKind) {
     EXPECT_FALSE(special[1]->weights);
     EXPECT_NE(special[0]->items->_randomValue, normal[0]->items->_randomValue)
         << "every build makes new rewards";
+}
+
+TEST(JsonListTest, NoteFolderListsArriveThroughTheAsyncLoader) {
+    std::vector<std::string> asked;
+    std::optional<std::string> answer =
+        R"([{"chapter": 1, "star": 3, "reward": "2_10", "extra": true}, {"star": "x"}])";
+    TableTextSource::SetAsyncLoader([&](const std::string& path, auto done) {
+        asked.push_back(path);
+        done(answer);
+    });
+    std::vector<ChapterData> got;
+    int calls = 0;
+    JsonUtils::LoadJsonToList<ChapterData>("1002", [&](std::vector<ChapterData> rows) {
+        ++calls;
+        got = std::move(rows);
+    });
+    EXPECT_EQ(asked, (std::vector<std::string>{"Notes/1002.json"}));
+    ASSERT_EQ(calls, 1);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].star, 3);
+    EXPECT_EQ(got[0].reward, "2_10");
+    EXPECT_EQ(got[1].star, 0) << "a member of the wrong kind leaves the default";
+
+    answer.reset();
+    JsonUtils::LoadJsonToList<ChapterData>("1003", [&](std::vector<ChapterData>) { ++calls; });
+    EXPECT_EQ(calls, 1) << "no text, no call";
+    TableTextSource::SetAsyncLoader(nullptr);
 }
 
 TEST(TableUtilTest, ListCells) {
