@@ -12,6 +12,9 @@ namespace engine {
 class GameObject;
 class Scene;
 class Transform;
+namespace detail {
+class TaskScheduler;
+}
 
 // A behaviour attached to a GameObject. Hooks, in the order they run:
 //   awake()       inside the call that creates the component (or when its
@@ -75,11 +78,10 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
-    friend struct ComponentAccess;
+    friend class detail::TaskScheduler;
 
     GameObject* gameObject_ = nullptr;
     std::size_t sceneIndex_ = SIZE_MAX;  // slot in the scene's creation-ordered list
-    std::uint64_t pendingSince_ = 0;     // frame in which it was queued for start()
     int taskCount_ = 0;                  // live tasks owned, so destruction skips the scan when 0
     bool enabled_ = true;
     bool awoken_ = false;         // awake() has run

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class CloneMap;
 class Component;
 class Scene;
 
@@ -159,6 +160,11 @@ private:
     friend struct GameObjectAccess;
 
     GameObject(std::string name, Scene* scene);
+    // Copies `src` with its subtree (no hooks, not linked anywhere yet).
+    static std::unique_ptr<GameObject> cloneTree(const GameObject* src, Scene* scene, CloneMap& map,
+                                                 std::vector<Component*>& made);
+    static GameObject* instantiateInto(const GameObject* original, Scene* scene, GameObject* parent);
+    friend GameObject* instantiate(const GameObject*, GameObject*);
     Component* attach(std::unique_ptr<Component> component);
     static bool isUsable(const Component* c);
     template <class T>

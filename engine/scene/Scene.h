@@ -15,7 +15,8 @@ class GameObject;
 class Template;
 namespace detail {
 struct TaskState;
-}
+class TaskScheduler;
+}  // namespace detail
 
 // The live world: the root objects, every live component in creation order,
 // the step-wise tasks and the end-of-frame destruction queue. The Engine owns
@@ -65,11 +66,28 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
     friend struct SceneAccess;
     friend void destroy(GameObject*);
     friend void destroy(Component*);
     friend void dontDestroyOnLoad(GameObject*);
-    friend GameObject* instantiate(const GameObject*, GameObject*);
+    friend class detail::TaskScheduler;
+
+    // Lifecycle plumbing for GameObject and Component.
+    static void destroyObject(GameObject* object);
+    static void destroyComponent(Component* component);
+    static void keepOnLoad(GameObject* object);
+    void registerComponent(Component* c);
+    // Runs whatever hooks bring `c` in line with its object's state and its enabled flag.
+    void sync(Component* c);
+    // Recomputes activeInHierarchy below `o` and syncs the components whose state changed.
+    void refreshHierarchy(GameObject* o);
+    void markDestroyed(GameObject* o);
+    void markDestroyed(Component* c);
+    void compact();
+    detail::TaskScheduler& scheduler();
+    // Runs one hook, logging a failure with the class and hook name.
+    static void callHook(Component* c, void (Component::*hook)(), const char* name);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
