@@ -66,10 +66,16 @@ void setAssetsPath(const std::filesystem::path& dir) {
     g_assetsPath = std::filesystem::absolute(dir);
 }
 
-std::filesystem::path resourcesPath() { return assetsPath() / "Resources"; }
+std::filesystem::path resourcesPath() {
+    return assetsPath() / "Resources";
+}
 
-std::filesystem::path streamingAssetsPath() { return assetsPath() / "StreamingAssets"; }
+std::filesystem::path streamingAssetsPath() {
+    return assetsPath() / "StreamingAssets";
+}
 
-std::string streamingAssetsUrl() { return "file://" + streamingAssetsPath().string(); }
+std::string streamingAssetsUrl() {
+    return "file://" + streamingAssetsPath().string();
+}
 
 }  // namespace engine::Paths
