@@ -41,6 +41,10 @@ std::filesystem::path persistentDataPath() {
 
 void setPersistentDataPath(const std::filesystem::path& dir) {
     std::lock_guard lock(g_mutex);
+    if (dir.empty()) {
+        g_dataPath.reset();
+        return;
+    }
     g_dataPath = std::filesystem::absolute(dir);
 }
 

@@ -265,18 +265,14 @@ int quickCheck(sqlite3* db, std::string& firstLine) {
     });
 }
 
+// Makes a new file a store: WAL mode, the table and the version marks, in one
+// transaction. Only a file without our version mark gets here, so opening an
+// existing store writes nothing (it must work on a full disk too).
 int createSchema(sqlite3* db) {
-    int version = 0;
-    int rc = query(db, "PRAGMA user_version", [&](const char* v) { version = std::atoi(v); });
-    if (rc != SQLITE_OK || version >= kSchemaVersion) {
-        return rc;
-    }
-    // Only a new file gets here, so opening an existing store writes nothing
-    // (it must work on a full disk too).
     const std::string sql = std::string("BEGIN IMMEDIATE; ") + kSchema +
                             "; PRAGMA user_version = " + std::to_string(kSchemaVersion) +
                             "; PRAGMA application_id = " + std::to_string(kApplicationId) + "; COMMIT;";
-    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
@@ -294,8 +290,11 @@ Attempt PreferenceStore::Impl::openFile(const std::filesystem::path& file, std::
     }
     sqlite3_extended_result_codes(impl->db, 1);
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
-
     sqlite3* db = impl->db;
+    // Until the file is known to be sound, closing must not fold its log into
+    // it or delete the log: a damaged set is kept aside exactly as found.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         return fail(db, rc, "synchronous");
     }
@@ -306,16 +305,31 @@ Attempt PreferenceStore::Impl::openFile(const std::filesystem::path& file, std::
     if (check != "ok") {
         return {OpenResult::Damaged, "integrity check: " + check};
     }
-    std::string mode;
-    if ((rc = query(db, "PRAGMA journal_mode = WAL", [&](const char* m) { mode = m; })) != SQLITE_OK) {
-        return fail(db, rc, "journal mode");
+    int version = 0;
+    if ((rc = query(db, "PRAGMA user_version", [&](const char* v) { version = std::atoi(v); })) !=
+        SQLITE_OK) {
+        return fail(db, rc, "schema version");
     }
-    if (mode != "wal") {
-        return {OpenResult::Failed,
-                "journal mode: the file system does not allow WAL (got \"" + mode + "\")"};
-    }
-    if ((rc = createSchema(db)) != SQLITE_OK) {
-        return fail(db, rc, "schema");
+    // A new file switches to WAL before its first transaction; an existing one
+    // has its table checked first, so a file that is no store stays untouched.
+    const auto useWal = [&]() -> Attempt {
+        std::string mode;
+        if ((rc = query(db, "PRAGMA journal_mode = WAL", [&](const char* m) { mode = m; })) != SQLITE_OK) {
+            return fail(db, rc, "journal mode");
+        }
+        if (mode != "wal") {
+            return {OpenResult::Failed,
+                    "journal mode: the file system does not allow WAL (got \"" + mode + "\")"};
+        }
+        return {OpenResult::Ok, {}};
+    };
+    if (version == 0) {
+        if (Attempt a = useWal(); a.result != OpenResult::Ok) {
+            return a;
+        }
+        if ((rc = createSchema(db)) != SQLITE_OK) {
+            return fail(db, rc, "creating the table");
+        }
     }
 
     static constexpr const char* kStatements[Count] = {
@@ -344,6 +358,12 @@ Attempt PreferenceStore::Impl::openFile(const std::filesystem::path& file, std::
             return a;
         }
     }
+    if (version != 0) {
+        if (Attempt a = useWal(); a.result != OpenResult::Ok) {
+            return a;
+        }
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     out = std::move(impl);
     return {OpenResult::Ok, {}};
 }
