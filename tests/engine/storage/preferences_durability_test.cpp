@@ -60,6 +60,9 @@ public:
         fd_ = fds[0];
     }
     ~Writer() {
+        if (pid_ > 0 && !reaped_) {
+            kill();  // a failed assertion left it running
+        }
         if (fd_ >= 0) {
             ::close(fd_);
         }
@@ -89,6 +92,7 @@ public:
         }
         int status = 0;
         ::waitpid(pid_, &status, 0);
+        reaped_ = true;
         return status;
     }
 
@@ -118,6 +122,7 @@ private:
     int fd_ = -1;
     int acks_ = 0;
     int last_ = -1;
+    bool reaped_ = false;
     std::string pending_;
 };
 

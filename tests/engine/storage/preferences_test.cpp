@@ -337,6 +337,11 @@ TEST_F(PreferenceStoreTest, WriteLockHeldElsewhereFailsLoudlyAndRecovers) {
     ASSERT_FALSE(log_.at(LogLevel::Error).empty());
     EXPECT_NE(log_.at(LogLevel::Error).back().find("\"diamond\""), std::string::npos);
     EXPECT_EQ(store().getInt("diamond"), 100);  // reads still work while the other holds the lock
+    {
+        auto second = PreferenceStore::open(file());  // a second game instance starting meanwhile
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->getInt("diamond"), 100);
+    }
 
     {
         // A purchase begun while the lock is held must not fall back to
