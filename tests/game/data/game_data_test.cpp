@@ -62,6 +62,10 @@ struct MarkerCase {
     const char* storedAfter;
 };
 
+void PrintTo(const MarkerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DayMarkerTest : public GameDataTest,
                       public ::testing::WithParamInterface<std::tuple<MarkerCase, bool /*daily popup*/>> {};
 

@@ -86,6 +86,10 @@ struct CellCase {
     const char* want;  // type name in the error message
 };
 
+void PrintTo(const CellCase& c, std::ostream* os) {
+    *os << c.column << " <- '" << c.cell << "'";
+}
+
 class CellConversionTest : public TableParserTest, public ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(CellConversionTest, ConvertsOrNamesTheWantedType) {
