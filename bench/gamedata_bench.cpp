@@ -24,6 +24,8 @@ namespace {
 using namespace arcroll;
 
 std::filesystem::path g_dir;
+class BareSelect;
+BareSelect* g_select = nullptr;
 
 // A prepared select of one text value by key, on the preferences file itself.
 class BareSelect {
@@ -68,13 +70,13 @@ public:
     }
     bool ok() const { return stmt_ != nullptr; }
     std::string read(const char* key) {
-        sqlite3_reset(stmt_);
         sqlite3_bind_text(stmt_, 1, key, -1, SQLITE_STATIC);
         std::string out;
         if (sqlite3_step(stmt_) == SQLITE_ROW) {
             if (const auto* text = sqlite3_column_text(stmt_, 0))
                 out = reinterpret_cast<const char*>(text);
         }
+        sqlite3_reset(stmt_);  // ends the read, as the store does after each call
         return out;
     }
 
@@ -92,32 +94,25 @@ void BM_GetLocalSongData(benchmark::State& state) {
 BENCHMARK(BM_GetLocalSongData);
 
 void BM_BareSqliteSelect(benchmark::State& state) {
-    BareSelect select(g_dir / "prefs.db");
-    if (!select.ok()) {
+    if (!g_select || !g_select->ok()) {
         state.SkipWithError("no key-value table found in the preferences file");
         return;
     }
     for (auto _ : state) {
-        auto text = select.read("1003");
+        auto text = g_select->read("1003");
         benchmark::DoNotOptimize(text);
     }
 }
 BENCHMARK(BM_BareSqliteSelect);
 
-// Median nanoseconds per call of `f` over several rounds.
+// Nanoseconds per call of `f` over `calls` calls.
 template <typename F>
-double perCall(F&& f) {
-    constexpr int kRounds = 7, kCalls = 20000;
-    std::vector<double> rounds;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kCalls; ++i)
-            f();
-        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        rounds.push_back(took.count() / kCalls);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[kRounds / 2];
+double timeCalls(F&& f, int calls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i)
+        f();
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+    return took.count() / calls;
 }
 
 }  // namespace
@@ -136,18 +131,29 @@ int main(int argc, char** argv) {
     }
     SongListEntity::getInstance();  // the catalogue is read once per process, not per record
     GameData::setLocalSongData(1003, LocalSongData(1003, 1, 3, 98765));
+    BareSelect select(g_dir / "prefs.db");
+    g_select = &select;
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    BareSelect select(g_dir / "prefs.db");
     if (select.ok()) {
-        const double record = perCall([] { benchmark::DoNotOptimize(GameData::getLocalSongData(1003)); });
-        const double bare = perCall([&] { benchmark::DoNotOptimize(select.read("1003")); });
-        std::printf("getLocalSongData %.0f ns, bare select %.0f ns, ratio %.2f (goal at most 1.50)\n", record,
-                    bare, record / bare);
+        // Rounds alternate so both sides see the same machine load; the medians are compared.
+        constexpr int kRounds = 9, kCalls = 20000;
+        std::vector<double> record, bare;
+        for (int r = 0; r < kRounds; ++r) {
+            record.push_back(
+                timeCalls([] { benchmark::DoNotOptimize(GameData::getLocalSongData(1003)); }, kCalls));
+            bare.push_back(timeCalls([&] { benchmark::DoNotOptimize(select.read("1003")); }, kCalls));
+        }
+        std::sort(record.begin(), record.end());
+        std::sort(bare.begin(), bare.end());
+        const double a = record[kRounds / 2], b = bare[kRounds / 2];
+        std::printf("getLocalSongData %.0f ns, bare select %.0f ns, ratio %.2f (goal at most 1.50)\n", a, b,
+                    a / b);
     }
+    g_select = nullptr;
     engine::Preferences::close();
     std::filesystem::remove_all(g_dir);
     return 0;
