@@ -1,9 +1,6 @@
 #include "game/data/TableTextSource.h"
 
-#include <fstream>
-#include <sstream>
-
-#include "engine/storage/Paths.h"
+#include "engine/scene/Resources.h"
 
 namespace arcroll {
 namespace {
@@ -17,29 +14,6 @@ struct Sources {
 Sources& sources() {
     static Sources s;
     return s;
-}
-
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool isSafeRelative(std::string_view path) {
-    const std::filesystem::path p(path);
-    if (p.empty() || p.is_absolute()) {
-        return false;
-    }
-    for (const auto& part : p) {
-        if (part == "..") {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -64,18 +38,11 @@ std::optional<std::string> TableTextSource::GetPackagedText(std::string_view log
     if (const auto& lookup = sources().packaged) {
         return lookup(logicalPath);
     }
-    if (!isSafeRelative(logicalPath)) {
+    const auto asset = engine::Resources::load<engine::TextAsset>(logicalPath);
+    if (!asset) {
         return std::nullopt;
     }
-    const auto base = engine::Paths::resourcesPath() / std::filesystem::path(logicalPath);
-    for (const char* ext : {".json", ".txt", ""}) {
-        auto file = base;
-        file += ext;
-        if (auto text = readFile(file)) {
-            return text;
-        }
-    }
-    return std::nullopt;
+    return asset->bytes;
 }
 
 void TableTextSource::SetAsyncLoader(AsyncLoad loader) {

@@ -26,8 +26,7 @@ public:
 
     // Replaces the packaged-list reader; an empty function restores the file reader.
     static void SetPackagedTexts(Lookup lookup);
-    // The packaged text resource "datas/chapter": the file of that name under the
-    // packaged resources folder with ".json" or ".txt" appended, or as written.
+    // The packaged text resource "datas/chapter" (the engine's packaged resources by default).
     static std::optional<std::string> GetPackagedText(std::string_view logicalPath);
 
     // The asynchronous note-folder loader (the resource facade's text load); none by default.
