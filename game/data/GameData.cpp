@@ -214,11 +214,16 @@ void GameData::SetSupportedLanguagesSource(std::function<std::optional<std::vect
     sources().supportedLanguages = std::move(source);
 }
 
-std::string GameData::SystemLanguage() {
+std::string GameData::DeviceSystemLanguage() {
     if (const auto& source = sources().systemLanguage) {
         return source();
     }
     return SystemLanguageOfEnvironment();
+}
+
+std::string GameData::SystemLanguage() {
+    auto language = Language();
+    return IsSystemLanguageName(language) ? language : std::string("Unknown");
 }
 
 std::string GameData::Language() {
@@ -226,7 +231,7 @@ std::string GameData::Language() {
     if (!stored.empty()) {
         return stored;
     }
-    std::string name = SystemLanguage();
+    std::string name = DeviceSystemLanguage();
     if (name == "Chinese") {
         name = "ChineseSimplified";
     } else if (name.empty() || name == "Unknown") {

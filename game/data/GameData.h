@@ -88,8 +88,10 @@ public:
     // The interface language: the stored one, else the supported system language, else "English".
     static std::string Language();
     static void SetLanguage(std::string_view language);
-    // The system language's name ("English", "ChineseSimplified", "Unknown", …).
+    // The system-language value named like Language() ("Unknown" when no value has that name).
     static std::string SystemLanguage();
+    // The device's system language ("English", "Chinese", "Unknown", …).
+    static std::string DeviceSystemLanguage();
     // Where the system language and the supported list come from (the localisation and device layers plug
     // in).
     static void SetSystemLanguageSource(std::function<std::string()> source);

@@ -6,20 +6,25 @@
 
 namespace arcroll {
 
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 41> kLanguages = {{
+    {"af", "Afrikaans"},     {"ar", "Arabic"},    {"eu", "Basque"},    {"be", "Belarusian"},
+    {"bg", "Bulgarian"},     {"ca", "Catalan"},   {"cs", "Czech"},     {"da", "Danish"},
+    {"nl", "Dutch"},         {"en", "English"},   {"et", "Estonian"},  {"fo", "Faroese"},
+    {"fi", "Finnish"},       {"fr", "French"},    {"de", "German"},    {"el", "Greek"},
+    {"he", "Hebrew"},        {"hu", "Hungarian"}, {"is", "Icelandic"}, {"id", "Indonesian"},
+    {"it", "Italian"},       {"ja", "Japanese"},  {"ko", "Korean"},    {"lv", "Latvian"},
+    {"lt", "Lithuanian"},    {"nb", "Norwegian"}, {"no", "Norwegian"}, {"pl", "Polish"},
+    {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},   {"hr", "SerboCroatian"},
+    {"sr", "SerboCroatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"}, {"es", "Spanish"},
+    {"sv", "Swedish"},       {"th", "Thai"},      {"tr", "Turkish"},   {"uk", "Ukrainian"},
+    {"vi", "Vietnamese"},
+}};
+
+}  // namespace
+
 std::string SystemLanguageOfLocale(std::string_view locale) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 41> kLanguages = {{
-        {"af", "Afrikaans"},     {"ar", "Arabic"},    {"eu", "Basque"},    {"be", "Belarusian"},
-        {"bg", "Bulgarian"},     {"ca", "Catalan"},   {"cs", "Czech"},     {"da", "Danish"},
-        {"nl", "Dutch"},         {"en", "English"},   {"et", "Estonian"},  {"fo", "Faroese"},
-        {"fi", "Finnish"},       {"fr", "French"},    {"de", "German"},    {"el", "Greek"},
-        {"he", "Hebrew"},        {"hu", "Hungarian"}, {"is", "Icelandic"}, {"id", "Indonesian"},
-        {"it", "Italian"},       {"ja", "Japanese"},  {"ko", "Korean"},    {"lv", "Latvian"},
-        {"lt", "Lithuanian"},    {"nb", "Norwegian"}, {"no", "Norwegian"}, {"pl", "Polish"},
-        {"pt", "Portuguese"},    {"ro", "Romanian"},  {"ru", "Russian"},   {"hr", "SerboCroatian"},
-        {"sr", "SerboCroatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"}, {"es", "Spanish"},
-        {"sv", "Swedish"},       {"th", "Thai"},      {"tr", "Turkish"},   {"uk", "Ukrainian"},
-        {"vi", "Vietnamese"},
-    }};
     const auto end = locale.find_first_of("_.@-");
     const auto language = locale.substr(0, end);
     if (language == "zh") {
@@ -43,6 +48,19 @@ std::string SystemLanguageOfEnvironment() {
         }
     }
     return "Unknown";
+}
+
+bool IsSystemLanguageName(std::string_view name) {
+    if (name == "Chinese" || name == "ChineseSimplified" || name == "ChineseTraditional" ||
+        name == "Unknown") {
+        return true;
+    }
+    for (const auto& entry : kLanguages) {
+        if (entry.second == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace arcroll

@@ -10,5 +10,7 @@ namespace arcroll {
 std::string SystemLanguageOfLocale(std::string_view locale);
 // The same for the process environment (LC_ALL, LC_MESSAGES, LANG).
 std::string SystemLanguageOfEnvironment();
+// Whether `name` is one of the system-language names ("English", "ChineseSimplified", "Unknown", …).
+bool IsSystemLanguageName(std::string_view name);
 
 }  // namespace arcroll

@@ -9,6 +9,7 @@
 #include "game/data/Entities.h"
 #include "game/data/GameClock.h"
 #include "game/data/GameData.h"
+#include "game/data/SystemLanguage.h"
 #include "game/data/Tables.h"
 
 namespace arcroll {
@@ -286,6 +287,21 @@ TEST_F(GameDataTest, LanguageFallsBackToEnglish) {
     EXPECT_FALSE(Preferences::hasKey("Language")) << "only the language screen writes it";
     GameData::SetLanguage("Japanese");
     EXPECT_EQ(GameData::Language(), "Japanese");
+    EXPECT_EQ(GameData::SystemLanguage(), "Japanese");
+    GameData::SetLanguage("Elvish");
+    EXPECT_EQ(GameData::SystemLanguage(), "Unknown");
+}
+
+TEST(SystemLanguageTest, FromTheLocale) {
+    for (const auto& [locale, name] :
+         std::vector<std::pair<const char*, const char*>>{{"de_DE.UTF-8", "German"},
+                                                          {"zh_CN.UTF-8", "ChineseSimplified"},
+                                                          {"zh_TW", "ChineseTraditional"},
+                                                          {"pt_BR", "Portuguese"},
+                                                          {"C.UTF-8", "Unknown"},
+                                                          {"", "Unknown"}}) {
+        EXPECT_EQ(SystemLanguageOfLocale(locale), name) << locale;
+    }
 }
 
 TEST_F(GameDataTest, AbGroupIsDrawnOnceAndStored) {
