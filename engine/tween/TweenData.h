@@ -49,6 +49,7 @@ struct TweenData {
     double position = 0.0;
     bool started = false;
     bool completed = false;
+    bool completing = false;  // complete() is running: a callback asking again is ignored
 
     std::function<float()> getFloat;
     std::function<void(float)> setFloat;
@@ -96,7 +97,7 @@ struct TweenData {
         unscaled = relative = false;
         autoKill = playing = true;
         delayElapsed = position = 0.0;
-        started = completed = false;
+        started = completed = completing = false;
         getFloat = nullptr;
         setFloat = nullptr;
         fromFloat = toFloat = 0.0f;

@@ -323,13 +323,15 @@ void TweenManager::restartTween(TweenData& t) {
 }
 
 void TweenManager::completeTween(TweenData& t) {
-    if (!t.alive || t.completed || t.loops < 0 || t.nested) {
+    if (!t.alive || t.completed || t.completing || t.loops < 0 || t.nested) {
         return;
     }
     Busy busy(*this);
     const std::uint32_t epoch = t.epoch;
+    t.completing = true;
     t.delayElapsed = t.delay;
     seek(t, t.total());
+    t.completing = false;
     if (t.alive && t.epoch == epoch) {
         finish(t);
     }

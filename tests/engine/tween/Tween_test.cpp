@@ -353,6 +353,15 @@ TEST_F(TweenTest, CompleteJumpsToTheEndAndFiresWhatIsLeft) {
     EXPECT_EQ(order, (std::vector<std::string>{"callback", "complete"}));
     EXPECT_FALSE(seq.isActive());
 
+    // A tween that completes itself from its own update callback ends once.
+    float e = 0.0f;
+    int ends = 0;
+    Tween te;
+    te = floatTween(e, 3.0f, 1.0f).onUpdate([&] { te.complete(); }).onComplete([&] { ++ends; });
+    run(0.0625f);
+    EXPECT_EQ(e, 3.0f);
+    EXPECT_EQ(ends, 1);
+
     // kill(true) completes a tween that never updated; kill() leaves it where it is.
     float c = 0.0f, d = 0.0f;
     floatTween(c, 7.0f, 1.0f).kill(true);
