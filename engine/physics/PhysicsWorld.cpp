@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/Transform.h"
+
 namespace engine::physics {
 
 PhysicsWorld& PhysicsWorld::main() {
