@@ -5,8 +5,8 @@
 
 namespace arcroll {
 
-DownTask::DownTask(std::string url_, std::string path_, std::string tag_, bool download_, LoadCallback onload_,
-                   ProgressCallback progress_)
+DownTask::DownTask(std::string url_, std::string path_, std::string tag_, bool download_,
+                   LoadCallback onload_, ProgressCallback progress_)
     : path(std::move(path_)),
       tag(std::move(tag_)),
       url(std::move(url_)),
@@ -14,9 +14,13 @@ DownTask::DownTask(std::string url_, std::string path_, std::string tag_, bool d
       onProgress(std::move(progress_)),
       download(download_) {}
 
-void DownTask::AddLoadListener(LoadCallback listener) { onload = std::move(listener); }
+void DownTask::AddLoadListener(LoadCallback listener) {
+    onload = std::move(listener);
+}
 
-void DownTask::AddProgressListener(ProgressCallback listener) { onProgress = std::move(listener); }
+void DownTask::AddProgressListener(ProgressCallback listener) {
+    onProgress = std::move(listener);
+}
 
 void DownTask::OnProgress(float value) {
     progress = value;
@@ -105,8 +109,12 @@ void DownTaskRunner::CleanTemp() {
     }
 }
 
-bool DownTaskRunner::IsMedia(std::string_view url) { return url.ends_with(".mp3"); }
+bool DownTaskRunner::IsMedia(std::string_view url) {
+    return url.ends_with(".mp3");
+}
 
-bool DownTaskRunner::IsImage(std::string_view url) { return url.ends_with(".png") || url.ends_with(".jpg"); }
+bool DownTaskRunner::IsImage(std::string_view url) {
+    return url.ends_with(".png") || url.ends_with(".jpg");
+}
 
 }  // namespace arcroll

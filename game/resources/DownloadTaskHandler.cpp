@@ -26,8 +26,12 @@ bool sameHeaderName(std::string_view a, std::string_view lower) {
 
 }  // namespace
 
-DownloadTaskHandler::DownloadTaskHandler(std::string path, engine::net::Request& request, DownloadExpectation expect)
-    : mPath(std::move(path)), tempPath_(mPath + ".temp"), expect_(std::move(expect)), buffer_(kReceiveBuffer) {
+DownloadTaskHandler::DownloadTaskHandler(std::string path, engine::net::Request& request,
+                                         DownloadExpectation expect)
+    : mPath(std::move(path)),
+      tempPath_(mPath + ".temp"),
+      expect_(std::move(expect)),
+      buffer_(kReceiveBuffer) {
     FileUtility::CheckFileAndCreateDirWhenNeeded(tempPath_);
     openTemp("ab");
     std::error_code ec;
@@ -38,7 +42,9 @@ DownloadTaskHandler::DownloadTaskHandler(std::string path, engine::net::Request&
     LastTime = std::chrono::steady_clock::now();
 }
 
-DownloadTaskHandler::~DownloadTaskHandler() { Clean(); }
+DownloadTaskHandler::~DownloadTaskHandler() {
+    Clean();
+}
 
 bool DownloadTaskHandler::openTemp(const char* mode) {
     std::lock_guard lock(cleanMutex_);
@@ -132,7 +138,9 @@ std::string DownloadTaskHandler::onComplete() {
     return SaveTemp() ? std::string() : failure_;
 }
 
-std::string DownloadTaskHandler::failureText() const { return failure_; }
+std::string DownloadTaskHandler::failureText() const {
+    return failure_;
+}
 
 float DownloadTaskHandler::GetProgress() const {
     const auto total = TotalFileSize.load();
@@ -150,9 +158,9 @@ bool DownloadTaskHandler::SaveTemp() {
     finishedSize_ = static_cast<std::int64_t>(CurFileSize.load());
     finishedHash_ = sha1_.finishBase64();
     if (!expect_.hash.empty() && (finishedHash_ != expect_.hash || finishedSize_ != expect_.size)) {
-        failure_ = "Download does not match its version entry (" + std::to_string(finishedSize_) + " bytes, sha1 " +
-                   finishedHash_ + "; expected " + std::to_string(expect_.size) + ", " + expect_.hash +
-                   "): " + mPath;
+        failure_ = "Download does not match its version entry (" + std::to_string(finishedSize_) +
+                   " bytes, sha1 " + finishedHash_ + "; expected " + std::to_string(expect_.size) + ", " +
+                   expect_.hash + "): " + mPath;
         finishedSize_ = 0;
         finishedHash_.clear();
         FileUtility::SafeDeleteFile(tempPath_);

@@ -33,7 +33,8 @@ bool SafeRenameFile(const std::string& source, const std::string& dest) {
         }
         return true;
     } catch (const std::exception& e) {
-        engine::Log::error(engine::text::formatText("SafeRenameFile failed! path = {0} with err: {1}", source, e.what()));
+        engine::Log::error(
+            engine::text::formatText("SafeRenameFile failed! path = {0} with err: {1}", source, e.what()));
         return false;
     }
 }
@@ -61,7 +62,9 @@ std::string GetWritablePath(const std::string& relative) {
     return engine::Paths::persistentDataPath().string() + "/" + relative;
 }
 
-std::string GetPersistentPath() { return engine::Paths::persistentDataPath().string() + "/"; }
+std::string GetPersistentPath() {
+    return engine::Paths::persistentDataPath().string() + "/";
+}
 
 void DeleteFile(const std::string& filePath, bool isAbsolutePath) {
     std::error_code ec;
@@ -89,17 +92,20 @@ bool SafeWriteAllBytes(const std::string& file, std::string_view bytes) {
         }
         return true;
     } catch (const std::exception& e) {
-        engine::Log::error(engine::text::formatText("SafeWriteAllBytes failed! path = {0} with err: {1}", file, e.what()));
+        engine::Log::error(
+            engine::text::formatText("SafeWriteAllBytes failed! path = {0} with err: {1}", file, e.what()));
         return false;
     }
 }
 
-bool SafeWriteAllText(const std::string& file, std::string_view text) { return SafeWriteAllBytes(file, text); }
+bool SafeWriteAllText(const std::string& file, std::string_view text) {
+    return SafeWriteAllBytes(file, text);
+}
 
 void DeleteDirectory(const std::string& dirPath) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dirPath, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dirPath, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         makeWritable(it->path());
     }
     fs::remove_all(dirPath, ec);
@@ -113,7 +119,8 @@ bool SafeDeleteFile(const std::string& filePath) {
         }
         return true;
     } catch (const std::exception& e) {
-        engine::Log::error(engine::text::formatText("SafeDeleteFile failed! path = {0} with err: {1}", filePath, e.what()));
+        engine::Log::error(
+            engine::text::formatText("SafeDeleteFile failed! path = {0} with err: {1}", filePath, e.what()));
         return false;
     }
 }

@@ -32,7 +32,8 @@ void ResInfo::Download(DownCallback onDown, ProgressCallback onProgress, bool Up
                         handler ? handler->finishedSize() : static_cast<std::int64_t>(req->data().size());
                     self->size = got;
                     if (got >= 1) {
-                        self->hash = handler ? handler->finishedHash() : engine::crypto::sha1Base64(req->data());
+                        self->hash =
+                            handler ? handler->finishedHash() : engine::crypto::sha1Base64(req->data());
                         self->state = ResState_UseDownloaded;
                         self->needupdate = false;
                     }
@@ -55,7 +56,8 @@ void ResInfo::Download(DownCallback onDown, ProgressCallback onProgress, bool Up
         std::move(onProgress), true, std::move(expect));
 }
 
-bool ResInfo::requestCopy(const std::string& tag, LoadCallback handler, const std::function<void()>& onRefused) {
+bool ResInfo::requestCopy(const std::string& tag, LoadCallback handler,
+                          const std::function<void()>& onRefused) {
     const std::string rel = group + "/" + name;
     auto& store = ResmgrNative::Instance();
     if (state & 1) {
@@ -72,9 +74,13 @@ bool ResInfo::requestCopy(const std::string& tag, LoadCallback handler, const st
 
 namespace {
 
-std::string tagOr(const ResInfo& r, std::string tag) { return tag.empty() ? r.group + "/" + r.name : tag; }
+std::string tagOr(const ResInfo& r, std::string tag) {
+    return tag.empty() ? r.group + "/" + r.name : tag;
+}
 
-bool usable(const RequestPtr& req) { return req && !req->hasError(); }
+bool usable(const RequestPtr& req) {
+    return req && !req->hasError();
+}
 
 }  // namespace
 
@@ -90,9 +96,11 @@ void ResInfo::BeginLoadAssetBundle(std::string tag, BundleCallback onLoad) {
                 b->name = self->name;
                 b->bytes = req->data();
                 bundle = std::move(b);
-                engine::Log::info(engine::text::formatText("(Res) Success create asset bundle from memory, tag: {0}", t));
+                engine::Log::info(
+                    engine::text::formatText("(Res) Success create asset bundle from memory, tag: {0}", t));
             } else {
-                engine::Log::error(engine::text::formatText("(Res) Failed create asset bundle from memory, tag: {0}", t));
+                engine::Log::error(
+                    engine::text::formatText("(Res) Failed create asset bundle from memory, tag: {0}", t));
                 self->state = ResState_UseRemote;
             }
             if (onLoad) {
@@ -162,7 +170,8 @@ void ResInfo::BeginLoadAssetByte(std::string tag, BytesCallback onLoad) {
                 bytes = req->data();
             }
             if (!bytes || bytes->empty()) {
-                engine::Log::error(engine::text::formatText("(Res) Failed create asset bundle from memory, tag: {0}", t));
+                engine::Log::error(
+                    engine::text::formatText("(Res) Failed create asset bundle from memory, tag: {0}", t));
             }
             if (onLoad) {
                 onLoad(bytes, t);

@@ -16,7 +16,9 @@ std::pair<std::string_view, std::string_view> splitFolder(std::string_view path)
 
 }  // namespace
 
-std::string GetBase64Name(std::string_view input) { return engine::crypto::md5Hex(input); }
+std::string GetBase64Name(std::string_view input) {
+    return engine::crypto::md5Hex(input);
+}
 
 std::string RES_VER() {
     std::string version = engine::Config::getString("applicationVersion");
@@ -29,11 +31,17 @@ std::string RES_VER() {
     return out;
 }
 
-std::string RES_GROUP_CONFIG() { return "config" + RES_VER(); }
+std::string RES_GROUP_CONFIG() {
+    return "config" + RES_VER();
+}
 
-std::string FILE_VERSION() { return "allver" + RES_VER() + ".ver.txt"; }
+std::string FILE_VERSION() {
+    return "allver" + RES_VER() + ".ver.txt";
+}
 
-std::string EncryptionKey() { return engine::Config::getString("EncryptionKey"); }
+std::string EncryptionKey() {
+    return engine::Config::getString("EncryptionKey");
+}
 
 std::string GetSongPath(std::string_view file) {
     std::string out = std::string(SongPath) + "/" + std::string(file);

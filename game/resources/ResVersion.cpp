@@ -79,7 +79,8 @@ VerInfo::VerInfo(std::string group_, std::string hash, int filecount)
     : group(std::move(group_)), grouphash(std::move(hash)), groupfilecount(filecount) {}
 
 void VerInfo::SaveLocal(const std::string& filename) const {
-    std::string text = "Ver:" + std::to_string(listverid) + "|FileCount:" + std::to_string(groupfilecount) + "\n";
+    std::string text =
+        "Ver:" + std::to_string(listverid) + "|FileCount:" + std::to_string(groupfilecount) + "\n";
     for (const auto& [key, info] : listfiles) {
         text += info->ToString() + "\n";
     }
@@ -146,7 +147,8 @@ void LocalVersion::BeginInit(std::function<void()> onInit, std::vector<std::stri
                         }
                         if (r && !r->hasError()) {
                             auto it = me->groups.find(group);
-                            if (it != me->groups.end() && engine::crypto::sha1Base64(r->data()) != it->second->grouphash) {
+                            if (it != me->groups.end() &&
+                                engine::crypto::sha1Base64(r->data()) != it->second->grouphash) {
                                 engine::Log::info("(Ver)hash 不匹配:" + group);
                             }
                             me->InitGroupOne(group, vf::stripBom(r->data()));
@@ -260,7 +262,8 @@ bool LocalVersion::ReadLocalVer(const std::string& path, const std::string& file
         auto g = vf::parseIndexGroup(line);
         auto packaged = groups.find(g.group);
         auto cached = std::make_shared<VerInfo>(g.group, g.hash, g.filecount);
-        const bool read = vf::isSafeGroupName(g.group) && cached->ReadLocal(path + "/" + g.group + ".ver.txt");
+        const bool read =
+            vf::isSafeGroupName(g.group) && cached->ReadLocal(path + "/" + g.group + ".ver.txt");
         if (!read || packaged == groups.end()) {
             engine::Log::info("Group读取失败:" + g.group);
             continue;
@@ -275,8 +278,8 @@ bool LocalVersion::ReadLocalVer(const std::string& path, const std::string& file
         }
         const int packagedVer = packaged->second->listverid;
         packaged->second = cached;
-        engine::Log::info("(ver)覆盖Group: " + g.group + " local ver " + std::to_string(cached->listverid) + " " +
-                          std::to_string(packagedVer));
+        engine::Log::info("(ver)覆盖Group: " + g.group + " local ver " + std::to_string(cached->listverid) +
+                          " " + std::to_string(packagedVer));
         if (added > 0 || cached->listverid < packagedVer) {
             cached->listverid = packagedVer;
             return false;
@@ -348,10 +351,12 @@ void RemoteVersion::ReadVerAll(std::string_view text) {
         group.group = g.group;
         group.hash = g.hash;
         group.filecount = g.filecount;
-        engine::Log::info(engine::text::formatText("(ver)Server Down File ----Count = {0}, Hash = {1}, Ver = {2}",
-                                                   group.filecount, group.hash, ver));
-        engine::Log::info(engine::text::formatText(
-            "(ver)ResmgrNative.verRemote----Count = {0}, Hash = {1}, Ver = {2}", group.filecount, group.hash, ver));
+        engine::Log::info(
+            engine::text::formatText("(ver)Server Down File ----Count = {0}, Hash = {1}, Ver = {2}",
+                                     group.filecount, group.hash, ver));
+        engine::Log::info(
+            engine::text::formatText("(ver)ResmgrNative.verRemote----Count = {0}, Hash = {1}, Ver = {2}",
+                                     group.filecount, group.hash, ver));
         groups[g.group] = std::move(group);
     }
 }

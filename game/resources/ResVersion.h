@@ -94,9 +94,12 @@ public:
     // The parts of the local initialisation (also used by tests).
     void InitGroups(std::string_view text);
     void InitGroupOne(const std::string& group, std::string_view text);
-    void MergeLocalVer(const std::string& path, const std::string& filename, const std::vector<std::string>& names);
-    bool ReadLocalVer(const std::string& path, const std::string& filename, const std::vector<std::string>& names);
-    void SaveLocalVer(const std::string& path, const std::string& filename, const std::vector<std::string>& names);
+    void MergeLocalVer(const std::string& path, const std::string& filename,
+                       const std::vector<std::string>& names);
+    bool ReadLocalVer(const std::string& path, const std::string& filename,
+                      const std::vector<std::string>& names);
+    void SaveLocalVer(const std::string& path, const std::string& filename,
+                      const std::vector<std::string>& names);
 
 private:
     void finishInit();

@@ -108,8 +108,8 @@ void ResmgrNative::InitRemote(InitCallback onInit, std::vector<std::string> grou
                 VerInfo& vi = *local->second;
                 const auto& sg = server->second;
                 engine::Log::info("[ResourceManager] Local version > Remote version " + g + " " +
-                                  std::to_string(vi.listverid) + " remote " + std::to_string(remote->ver) + " count " +
-                                  std::to_string(sg.filecount));
+                                  std::to_string(vi.listverid) + " remote " + std::to_string(remote->ver) +
+                                  " count " + std::to_string(sg.filecount));
                 if (remote->ver < vi.listverid) {
                     engine::Log::info("(ResmgrNative) Local version > Remote version " + g);
                     continue;
@@ -164,7 +164,9 @@ std::vector<ResInfoPtr> ResmgrNative::GetNeedDownloadRes(const std::vector<std::
     return out;
 }
 
-bool ResmgrNative::CheckGroupExist(const std::string& group) const { return GetVerInfo(group) != nullptr; }
+bool ResmgrNative::CheckGroupExist(const std::string& group) const {
+    return GetVerInfo(group) != nullptr;
+}
 
 bool ResmgrNative::CheckResInfoExist(const std::string& group, const std::string& path) const {
     return GetResInfo(group, path) != nullptr;
@@ -236,8 +238,9 @@ void ResmgrNative::Download(const std::string& group, const std::string& path, D
     info->Download(std::move(onDown), std::move(onProgress), true);
 }
 
-void ResmgrNative::Load(const std::string& url, const std::string& path, const std::string& tag, LoadCallback onLoad,
-                        ProgressCallback onProgress, bool remote, DownloadExpectation expect) {
+void ResmgrNative::Load(const std::string& url, const std::string& path, const std::string& tag,
+                        LoadCallback onLoad, ProgressCallback onProgress, bool remote,
+                        DownloadExpectation expect) {
     if (remote && !VersionFormat::isSafeEntryName(path)) {
         engine::Log::error("(Res)Refused download into a path outside the cache: " + url);
         if (onLoad) {
@@ -271,7 +274,8 @@ void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& ta
     Load(url, path, tag, std::move(onLoad), std::move(onProgress), download, std::move(expect));
 }
 
-void ResmgrNative::LoadFromStreamingAssets(const std::string& path, const std::string& tag, LoadCallback onLoad) {
+void ResmgrNative::LoadFromStreamingAssets(const std::string& path, const std::string& tag,
+                                           LoadCallback onLoad) {
     Load(localurl + "/" + path, path, tag, std::move(onLoad), nullptr, false);
 }
 
@@ -280,7 +284,9 @@ void ResmgrNative::LoadFromStreamingAssetsCache(const std::string& path, const s
     Load("file://" + cacheurl + "/" + path, path, tag, std::move(onLoad), nullptr, false);
 }
 
-std::string ResmgrNative::cacheFile(const std::string& path) const { return (fs::path(cacheurl) / path).string(); }
+std::string ResmgrNative::cacheFile(const std::string& path) const {
+    return (fs::path(cacheurl) / path).string();
+}
 
 std::string ResmgrNative::LoadFromCacheDirect(const std::string& path) const {
     auto bytes = FileUtility::LoadFile(cacheFile(path), true);
@@ -300,7 +306,8 @@ void ResmgrNative::SaveToCache(const std::string& path, std::string_view data) c
     }
 }
 
-void ResmgrNative::LoadAssetBundleFromCache(const std::string& path, const std::string& tag, BundleCallback onLoad) {
+void ResmgrNative::LoadAssetBundleFromCache(const std::string& path, const std::string& tag,
+                                            BundleCallback onLoad) {
     frametask.push_back(std::make_unique<FrameTaskAssetBundle>(path, tag, std::move(onLoad)));
     ++taskState.taskcount;
 }
@@ -310,7 +317,9 @@ void ResmgrNative::LoadBytesFromCache(const std::string& path, const std::string
     ++taskState.taskcount;
 }
 
-void ResmgrNative::WaitForTaskFinish(std::function<void()> finish) { TaskFinish.push_back(std::move(finish)); }
+void ResmgrNative::WaitForTaskFinish(std::function<void()> finish) {
+    TaskFinish.push_back(std::move(finish));
+}
 
 void ResmgrNative::ClearTask(const std::string&) {
     for (auto& t : task) {

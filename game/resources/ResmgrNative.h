@@ -102,8 +102,8 @@ public:
     std::string ToString() const;
 
     // Typed loads: each ends in exactly one onLoad (null/nullopt on failure).
-    void LoadAssetTextAsync(const std::string& group, const std::string& path, std::string tag, TextCallback onLoad,
-                            ProgressCallback onProgress);
+    void LoadAssetTextAsync(const std::string& group, const std::string& path, std::string tag,
+                            TextCallback onLoad, ProgressCallback onProgress);
     void LoadAssetByteAsync(const std::string& group, const std::string& path, std::string tag,
                             BytesCallback onLoad, ProgressCallback onProgress);
     void LoadAssetBundleAsync(const std::string& group, const std::string& path, std::string tag,

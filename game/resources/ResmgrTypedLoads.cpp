@@ -9,8 +9,9 @@ namespace {
 
 // Loads the entry with `load` once it is on the device, downloading it first when needed.
 template <typename Result, typename Callback, typename LoadFn>
-void loadOrDownload(ResmgrNative& store, const std::string& group, const std::string& path, const std::string& tag,
-                    Callback onLoad, ProgressCallback onProgress, bool progressAfterLoad, LoadFn load) {
+void loadOrDownload(ResmgrNative& store, const std::string& group, const std::string& path,
+                    const std::string& tag, Callback onLoad, ProgressCallback onProgress,
+                    bool progressAfterLoad, LoadFn load) {
     if (store.CheckFileExist(group, path)) {
         load(store.GetResInfo(group, path), tag, onLoad);
         if (progressAfterLoad && onProgress) {
@@ -42,9 +43,10 @@ void ResmgrNative::LoadAssetTextAsync(const std::string& group, const std::strin
         }
         return;
     }
-    loadOrDownload<std::optional<std::string>>(
-        *this, group, path, tag, std::move(onLoad), std::move(onProgress), true,
-        [](const ResInfoPtr& r, const std::string& t, const TextCallback& cb) { r->BeginLoadTextAsset(t, cb); });
+    loadOrDownload<std::optional<std::string>>(*this, group, path, tag, std::move(onLoad),
+                                               std::move(onProgress), true,
+                                               [](const ResInfoPtr& r, const std::string& t,
+                                                  const TextCallback& cb) { r->BeginLoadTextAsset(t, cb); });
 }
 
 void ResmgrNative::LoadAssetByteAsync(const std::string& group, const std::string& path, std::string tag,
@@ -55,9 +57,10 @@ void ResmgrNative::LoadAssetByteAsync(const std::string& group, const std::strin
         }
         return;
     }
-    loadOrDownload<std::optional<std::string>>(
-        *this, group, path, tag, std::move(onLoad), std::move(onProgress), true,
-        [](const ResInfoPtr& r, const std::string& t, const BytesCallback& cb) { r->BeginLoadAssetByte(t, cb); });
+    loadOrDownload<std::optional<std::string>>(*this, group, path, tag, std::move(onLoad),
+                                               std::move(onProgress), true,
+                                               [](const ResInfoPtr& r, const std::string& t,
+                                                  const BytesCallback& cb) { r->BeginLoadAssetByte(t, cb); });
 }
 
 void ResmgrNative::LoadAssetBundleAsync(const std::string& group, const std::string& path, std::string tag,
@@ -76,24 +79,27 @@ void ResmgrNative::LoadAssetBundleAsync(const std::string& group, const std::str
             source = config;
         }
     }
-    loadOrDownload<AssetBundlePtr>(
-        *this, source, path, tag, std::move(onLoad), std::move(onProgress), false,
-        [](const ResInfoPtr& r, const std::string& t, const BundleCallback& cb) { r->BeginLoadAssetBundle(t, cb); });
+    loadOrDownload<AssetBundlePtr>(*this, source, path, tag, std::move(onLoad), std::move(onProgress), false,
+                                   [](const ResInfoPtr& r, const std::string& t, const BundleCallback& cb) {
+                                       r->BeginLoadAssetBundle(t, cb);
+                                   });
 }
 
 void ResmgrNative::LoadAssetAudioAsync(const std::string& group, const std::string& path, std::string tag,
                                        AudioCallback onLoad, ProgressCallback onProgress) {
     // The path stands in for the tag of an audio load.
-    loadOrDownload<AudioClip>(
-        *this, group, path, tag, std::move(onLoad), std::move(onProgress), true,
-        [path](const ResInfoPtr& r, const std::string&, const AudioCallback& cb) { r->BeginLoadAssetAudio(path, cb); });
+    loadOrDownload<AudioClip>(*this, group, path, tag, std::move(onLoad), std::move(onProgress), true,
+                              [path](const ResInfoPtr& r, const std::string&, const AudioCallback& cb) {
+                                  r->BeginLoadAssetAudio(path, cb);
+                              });
 }
 
 void ResmgrNative::LoadAssetImageAsync(const std::string& group, const std::string& path, std::string tag,
                                        ImageCallback onLoad, ProgressCallback) {
-    loadOrDownload<Texture>(
-        *this, group, path, tag, std::move(onLoad), nullptr, false,
-        [path](const ResInfoPtr& r, const std::string&, const ImageCallback& cb) { r->BeginLoadAssetImage(path, cb); });
+    loadOrDownload<Texture>(*this, group, path, tag, std::move(onLoad), nullptr, false,
+                            [path](const ResInfoPtr& r, const std::string&, const ImageCallback& cb) {
+                                r->BeginLoadAssetImage(path, cb);
+                            });
 }
 
 }  // namespace arcroll

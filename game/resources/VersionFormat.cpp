@@ -42,7 +42,9 @@ std::string_view stripBom(std::string_view text) {
     return text;
 }
 
-bool isVersionLine(std::string_view line) { return line.starts_with("Ver:"); }
+bool isVersionLine(std::string_view line) {
+    return line.starts_with("Ver:");
+}
 
 std::vector<std::string_view> splitFields(std::string_view line, std::string_view separators) {
     std::vector<std::string_view> out;
@@ -56,7 +58,9 @@ std::vector<std::string_view> splitFields(std::string_view line, std::string_vie
     return out;
 }
 
-int parseIndexVersion(std::string_view line) { return toInt(line.substr(4), line); }
+int parseIndexVersion(std::string_view line) {
+    return toInt(line.substr(4), line);
+}
 
 IndexGroup parseIndexGroup(std::string_view line) {
     auto f = splitFields(line, "|");
