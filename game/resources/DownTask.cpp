@@ -80,7 +80,8 @@ bool DownTaskRunner::Watchdog(float deltaTime) {
     }
     if (mTimer > 0.0f) {
         mTimer -= deltaTime;
-        if (mTimer < 0.0f) {
+        // Reaching zero counts as a stall too, or a timer that lands exactly on 0 would never fire.
+        if (mTimer <= 0.0f) {
             --mCounter;
             mTimer = mTimerNum;
             Abort();

@@ -132,6 +132,7 @@ public:
     int mCounter = 3;
     float mTimerNum = 5.0f;
     int mCounterNum = 3;
+    float mHeadTimer = 5.0f;  // frame time the HEAD probe may take before it counts as failed
 
     void HeadRequest();
     // Starts (or restarts) the body request.

@@ -185,8 +185,14 @@ void DownloadTaskHandler::Clean() {
     std::lock_guard lock(cleanMutex_);
     if (mFileStream) {
         std::fflush(mFileStream);
+        const bool empty = std::ftell(mFileStream) == 0;
         std::fclose(mFileStream);
         mFileStream = nullptr;
+        if (empty) {
+            // Nothing to resume from: leave no empty partial file behind.
+            std::error_code ec;
+            fs::remove(tempPath_, ec);
+        }
     }
     DownloadSpeed = 0.0f;
 }

@@ -359,8 +359,14 @@ bool ResmgrNative::stepRunner(size_t& i, float deltaTime) {
             return false;
         }
         if (!r.headWWW->isDone()) {
-            ++i;
-            return false;
+            // A server that accepts and never answers would hold the probe for ever:
+            // after one stall period it counts as a failed probe.
+            r.mHeadTimer -= deltaTime;
+            if (r.mHeadTimer > 0.0f) {
+                ++i;
+                return false;
+            }
+            r.headWWW->abort();
         }
         if (r.headWWW->hasError()) {
             engine::Log::info("跳过检测直接下载试试");

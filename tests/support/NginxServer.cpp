@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -229,32 +230,35 @@ CutServer::CutServer(std::string body, std::size_t sent) {
         return;
     }
     thread_ = std::thread([fd = fd_, body = std::move(body), sent] {
-        int c = ::accept(fd, nullptr, nullptr);
-        if (c < 0) {
-            return;
-        }
-        char buf[4096];
-        std::string request;
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = ::recv(c, buf, sizeof buf, 0);
-            if (n <= 0) {
-                break;
+        for (;;) {
+            int c = ::accept(fd, nullptr, nullptr);
+            if (c < 0) {
+                return;  // the listener was shut down
             }
-            request.append(buf, static_cast<size_t>(n));
-        }
-        std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                           "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-        ::send(c, head.data(), head.size(), MSG_NOSIGNAL);
-        size_t off = 0;
-        while (off < sent) {
-            ssize_t n = ::send(c, body.data() + off, sent - off, MSG_NOSIGNAL);
-            if (n <= 0) {
-                break;
+            char buf[4096];
+            std::string request;
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) {
+                    break;
+                }
+                request.append(buf, static_cast<size_t>(n));
             }
-            off += static_cast<size_t>(n);
+            std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                               "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+            ::send(c, head.data(), head.size(), MSG_NOSIGNAL);
+            size_t off = 0;
+            const size_t limit = request.starts_with("HEAD") ? 0 : std::min(sent, body.size());
+            while (off < limit) {
+                ssize_t n = ::send(c, body.data() + off, limit - off, MSG_NOSIGNAL);
+                if (n <= 0) {
+                    break;
+                }
+                off += static_cast<size_t>(n);
+            }
+            ::shutdown(c, SHUT_RDWR);
+            ::close(c);
         }
-        ::shutdown(c, SHUT_RDWR);
-        ::close(c);
     });
 }
 

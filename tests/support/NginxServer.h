@@ -83,8 +83,8 @@ private:
     int port_ = 0;
 };
 
-// Answers one request with a 200 head announcing `announced` bytes, sends
-// the first `sent` bytes of `body` and closes the connection.
+// Answers every request with a 200 head announcing all of `body`; a GET then
+// gets only the first `sent` bytes before the connection closes.
 class CutServer {
 public:
     CutServer(std::string body, std::size_t sent);

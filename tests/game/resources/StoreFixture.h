@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,7 +29,7 @@ public:
             std::lock_guard lock(m_);
             lines_.emplace_back(line);
         });
-        engine::Log::setStderrEnabled(false);
+        engine::Log::setStderrEnabled(std::getenv("ARCROLL_TEST_LOG") != nullptr);
     }
     ~LogCapture() {
         engine::Log::removeSink(token_);
