@@ -114,7 +114,7 @@ public:
     const std::string& data() const;
     std::string_view text() const { return data(); }
     // The clip of an Audio request that succeeded, else null.
-    std::shared_ptr<const AudioClipData> audioClip() const;
+    std::shared_ptr<AudioClipData> audioClip() const;
     // The image of a Texture request whose body decoded, else null.
     std::shared_ptr<const Image> texture() const;
 
@@ -129,6 +129,8 @@ namespace Http {
 
 // Hands every transfer finished since the last call to the main thread. Call once per frame.
 void poll();
+// Makes the running Engine call poll() at the start of every frame (once per Engine).
+void installFramePoll();
 // Transfers sent and not yet handed over.
 std::size_t pendingCount();
 // Trusts the certificates in `pemFile` instead of the system store (tests with their own CA).

@@ -152,7 +152,7 @@ const std::string& Request::data() const {
     return state_->done ? state_->data : kEmpty;
 }
 
-std::shared_ptr<const AudioClipData> Request::audioClip() const {
+std::shared_ptr<AudioClipData> Request::audioClip() const {
     return state_->done ? state_->audio : nullptr;
 }
 

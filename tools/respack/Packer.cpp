@@ -47,15 +47,15 @@ std::vector<fs::path> filesUnder(const fs::path& dir) {
 }
 
 // Texts are stored under the digest of their whole file name, enciphered.
-Packed text(const std::string& group, const std::string& folder, const fs::path& file, const std::string& key) {
+Packed text(const std::string& group, const std::string& folder, const fs::path& file,
+            const std::string& key) {
     return {group, folder + "/" + engine::crypto::md5Hex(file.filename().string()),
             engine::crypto::aesEncrypt(readAll(file), key)};
 }
 
 // Audio keeps its extension; only the name part becomes its digest. Stored plain.
 Packed media(const std::string& group, const std::string& folder, const fs::path& file) {
-    return {group,
-            folder + "/" + engine::crypto::md5Hex(file.stem().string()) + file.extension().string(),
+    return {group, folder + "/" + engine::crypto::md5Hex(file.stem().string()) + file.extension().string(),
             readAll(file)};
 }
 
@@ -85,7 +85,8 @@ void removeStale(const fs::path& root, const std::set<fs::path>& written) {
     }
 }
 
-void writeFolder(const Options& o, const fs::path& root, const std::vector<Packed>& files, bool withServerOnly) {
+void writeFolder(const Options& o, const fs::path& root, const std::vector<Packed>& files,
+                 bool withServerOnly) {
     const std::string config = "config" + o.resVer;
     std::map<std::string, std::vector<const Packed*>> groups{{config, {}}, {"resources", {}}};
     for (const auto& f : files) {
@@ -96,9 +97,11 @@ void writeFolder(const Options& o, const fs::path& root, const std::vector<Packe
     std::set<fs::path> written;
     std::string index = "Ver:" + std::to_string(o.listVersion) + "\n";
     for (auto& [group, entries] : groups) {
-        std::string list = "Ver:" + std::to_string(o.listVersion) + "|FileCount:" + std::to_string(entries.size()) + "\n";
+        std::string list =
+            "Ver:" + std::to_string(o.listVersion) + "|FileCount:" + std::to_string(entries.size()) + "\n";
         for (const Packed* p : entries) {
-            list += p->entry + "|" + engine::crypto::sha1Base64(p->bytes) + "|" + std::to_string(p->bytes.size()) + "\n";
+            list += p->entry + "|" + engine::crypto::sha1Base64(p->bytes) + "|" +
+                    std::to_string(p->bytes.size()) + "\n";
             writeIfChanged(root / group / p->entry, p->bytes, written);
         }
         writeIfChanged(root / (group + ".ver.txt"), list, written);

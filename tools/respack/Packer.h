@@ -10,13 +10,14 @@
 namespace respack {
 
 struct Options {
-    std::filesystem::path tables;     // text tables (may be missing or empty)
-    std::filesystem::path songs;      // generated songs: Songs/<id>.mp3, Notes/<id>, manifest.json (may be missing)
-    std::filesystem::path package;    // output: the packaged read-only folder
-    std::filesystem::path server;     // output: the remote server folder
-    std::string resVer;               // "_" + application version without dots
-    std::string key;                  // cipher key of the text files
-    int listVersion = 1;              // version of the index and of every group list
+    std::filesystem::path tables;  // text tables (may be missing or empty)
+    std::filesystem::path
+        songs;  // generated songs: Songs/<id>.mp3, Notes/<id>, manifest.json (may be missing)
+    std::filesystem::path package;  // output: the packaged read-only folder
+    std::filesystem::path server;   // output: the remote server folder
+    std::string resVer;             // "_" + application version without dots
+    std::string key;                // cipher key of the text files
+    int listVersion = 1;            // version of the index and of every group list
 };
 
 // One packed file.

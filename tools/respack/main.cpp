@@ -34,7 +34,9 @@ int main(int argc, char** argv) {
         }
     }
     if (settings.empty() || o.package.empty() || o.server.empty()) {
-        std::fprintf(stderr, "usage: arcroll_respack --settings FILE --tables DIR --songs DIR --package DIR --server DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: arcroll_respack --settings FILE --tables DIR --songs DIR --package DIR --server DIR\n");
         return 2;
     }
     std::string error;

@@ -15,7 +15,8 @@ protected:
         }
         writeFile(root_->path() / "q/big.bin", std::string(2 * 1048576 + 10, 'b'));
         writeFile(root_->path() / "nohead/a.txt", "probe-less");
-        server_ = new NginxServer({root_->path(), "location /nohead/ { if ($request_method = HEAD) { return 500; } }"});
+        server_ = new NginxServer(
+            {root_->path(), "location /nohead/ { if ($request_method = HEAD) { return 500; } }"});
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -35,13 +36,14 @@ NginxServer* Queue::server_ = nullptr;
 TEST_F(Queue, FiveRunAndOneRequestIsDeliveredPerFrame) {
     std::vector<std::string> delivered;
     for (int i = 0; i < 12; ++i) {
-        store().LoadFromRemote("q/" + std::to_string(i) + ".txt", "t" + std::to_string(i),
-                               [&](const RequestPtr& r, const std::string& tag) {
-                                   ASSERT_TRUE(r);
-                                   EXPECT_EQ(r->data(), "file " + tag.substr(1));
-                                   delivered.push_back(tag);
-                               },
-                               nullptr, false);
+        store().LoadFromRemote(
+            "q/" + std::to_string(i) + ".txt", "t" + std::to_string(i),
+            [&](const RequestPtr& r, const std::string& tag) {
+                ASSERT_TRUE(r);
+                EXPECT_EQ(r->data(), "file " + tag.substr(1));
+                delivered.push_back(tag);
+            },
+            nullptr, false);
     }
     EXPECT_EQ(store().taskState.taskcount, 12);
     frame();
@@ -67,9 +69,11 @@ TEST_F(Queue, SecondLoadOfTheSameUrlTakesOverTheCallbacks) {
     int first = 0;
     int second = 0;
     float progress = -1;
-    store().LoadFromRemote("q/1.txt", "a", [&](const RequestPtr&, const std::string&) { ++first; }, nullptr, false);
-    store().LoadFromRemote("q/1.txt", "b", [&](const RequestPtr&, const std::string&) { ++second; },
-                           [&](float p) { progress = p; }, false);
+    store().LoadFromRemote(
+        "q/1.txt", "a", [&](const RequestPtr&, const std::string&) { ++first; }, nullptr, false);
+    store().LoadFromRemote(
+        "q/1.txt", "b", [&](const RequestPtr&, const std::string&) { ++second; },
+        [&](float p) { progress = p; }, false);
     EXPECT_EQ(store().task.size(), 1u);
     ASSERT_TRUE(frames([&] { return store().taskFinished && second > 0; }));
     EXPECT_EQ(first, 0);
@@ -81,17 +85,19 @@ TEST_F(Queue, TooLittleMemoryDropsTheRequestAndAFailedProbeIsNoFailure) {
     store().availableMemory = [] { return 1LL; };
     bool dropped = false;
     float progress = -1;
-    store().LoadFromRemote("q/big.bin", "big", [&](const RequestPtr& r, const std::string& tag) {
-        dropped = !r && tag == "big";
-    }, [&](float p) { progress = p; }, false);
+    store().LoadFromRemote(
+        "q/big.bin", "big",
+        [&](const RequestPtr& r, const std::string& tag) { dropped = !r && tag == "big"; },
+        [&](float p) { progress = p; }, false);
     ASSERT_TRUE(frames([&] { return dropped; }));
     EXPECT_EQ(progress, 0.0f);
     EXPECT_EQ(store()._contentLength, 2);
     EXPECT_TRUE(log.contains("内存不足,停止下载,文件大小2"));
 
     std::string body;
-    store().LoadFromRemote("nohead/a.txt", "", [&](const RequestPtr& r, const std::string&) { body = r->data(); },
-                           nullptr, false);
+    store().LoadFromRemote(
+        "nohead/a.txt", "", [&](const RequestPtr& r, const std::string&) { body = r->data(); }, nullptr,
+        false);
     ASSERT_TRUE(frames([&] { return !body.empty(); }));
     EXPECT_EQ(body, "probe-less");
     EXPECT_TRUE(log.contains("跳过检测直接下载试试"));
@@ -105,7 +111,8 @@ TEST_F(Queue, StatusTextWaitingAndClearing) {
     frame();
     writeFile(cache() / "c.bin", "cached");
     std::optional<std::string> bytes;
-    store().LoadBytesFromCache("c.bin", "tag", [&](const std::optional<std::string>& b, const std::string&) { bytes = b; });
+    store().LoadBytesFromCache("c.bin", "tag",
+                               [&](const std::optional<std::string>& b, const std::string&) { bytes = b; });
     EXPECT_EQ(store().ToString(), "[ResmgrNative loading status] running:2 - task:5 - frametask:1");
 
     int finished = 0;
@@ -119,9 +126,9 @@ TEST_F(Queue, StatusTextWaitingAndClearing) {
     // Forgotten requests never call back.
     int called = 0;
     for (int i = 0; i < 4; ++i) {
-        store().LoadFromRemote("q/" + std::to_string(i) + ".txt", "", [&](const RequestPtr&, const std::string&) {
-            ++called;
-        }, nullptr, false);
+        store().LoadFromRemote(
+            "q/" + std::to_string(i) + ".txt", "", [&](const RequestPtr&, const std::string&) { ++called; },
+            nullptr, false);
     }
     store().ClearTask();
     EXPECT_TRUE(store().taskList.empty());
@@ -148,7 +155,8 @@ TEST_F(Queue, NeedDownloadSkipsThumbnailsAndUnknownGroups) {
 TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
     const std::string config = ResNames::RES_GROUP_CONFIG();
     const std::string serverList = "Ver:9|FileCount:3\nTables/a|same|1\nTables/b|changed|2\nTables/new|n|3\n";
-    writeFile(root_->path() / ResNames::FILE_VERSION(), "\xEF\xBB\xBFVer:9\n" + config + "|gh|3\nresources|x|0\n");
+    writeFile(root_->path() / ResNames::FILE_VERSION(),
+              "\xEF\xBB\xBFVer:9\n" + config + "|gh|3\nresources|x|0\n");
     writeFile(root_->path() / (config + ".ver.txt"), serverList);
     auto vi = std::make_shared<VerInfo>(config, "old", 2);
     vi->listverid = 8;
