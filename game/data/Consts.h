@@ -22,7 +22,7 @@ public:
     static constexpr std::string_view RES_GROUP_RES = "resources";
 
     // The setting that holds the key downloaded files are deciphered with.
-    static constexpr std::string_view kEncryptionKeySetting = "resourceEncryptionKey";
+    static constexpr std::string_view kEncryptionKeySetting = "EncryptionKey";
     // The resource cipher key (8 lower-case letters, from the settings).
     static std::string EncryptionKey();
 
