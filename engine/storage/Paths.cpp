@@ -41,6 +41,10 @@ std::filesystem::path persistentDataPath() {
 
 void setPersistentDataPath(const std::filesystem::path& dir) {
     std::lock_guard lock(g_mutex);
+    if (dir.empty()) {
+        g_dataPath.reset();
+        return;
+    }
     g_dataPath = std::filesystem::absolute(dir);
 }
 
@@ -66,10 +70,16 @@ void setAssetsPath(const std::filesystem::path& dir) {
     g_assetsPath = std::filesystem::absolute(dir);
 }
 
-std::filesystem::path resourcesPath() { return assetsPath() / "Resources"; }
+std::filesystem::path resourcesPath() {
+    return assetsPath() / "Resources";
+}
 
-std::filesystem::path streamingAssetsPath() { return assetsPath() / "StreamingAssets"; }
+std::filesystem::path streamingAssetsPath() {
+    return assetsPath() / "StreamingAssets";
+}
 
-std::string streamingAssetsUrl() { return "file://" + streamingAssetsPath().string(); }
+std::string streamingAssetsUrl() {
+    return "file://" + streamingAssetsPath().string();
+}
 
 }  // namespace engine::Paths

@@ -11,7 +11,8 @@ namespace Paths {
 // The persistent, writable data folder: $XDG_DATA_HOME/arcroll (or
 // ~/.local/share/arcroll) unless setPersistentDataPath chose another. Created on first use.
 std::filesystem::path persistentDataPath();
-// Replaces the data folder (the --data-dir option, tests).
+// Replaces the data folder (the --data-dir option, tests); a relative folder is
+// taken from the current directory, an empty one returns to the default.
 void setPersistentDataPath(const std::filesystem::path& dir);
 
 // The packaged assets folder shipped with the program (settings, resources,

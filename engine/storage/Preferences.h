@@ -16,7 +16,10 @@ class PreferenceStore;
 class Preferences {
 public:
     // Opens (or creates) the store at `dbFile` and makes it current. Returns false when it cannot.
+    // Any store that was current before is closed first, so after a failure none is open.
     static bool open(const std::filesystem::path& dbFile);
+    // The store file in the data folder ("<persistent data path>/prefs.db").
+    static std::filesystem::path defaultFile();
     // Closes the current store.
     static void close();
     // True while a store is open.
@@ -41,6 +44,10 @@ public:
 };
 
 // One preferences database. Not thread-safe: used from the main thread.
+// Outside a Transaction every successful write has reached the disk (WAL,
+// synchronous=FULL) before the call returns. A write refused by a full disk or
+// by another process holding the file returns false and is logged; everything
+// stored before stays readable.
 class PreferenceStore {
 public:
     enum class Type { Int = 1, Float = 2, String = 3 };
@@ -52,14 +59,20 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
+    // Reads `key`; the default when absent, unreadable or stored as another type.
     int getInt(std::string_view key, int defaultValue = 0);
     float getFloat(std::string_view key, float defaultValue = 0.0f);
     std::string getString(std::string_view key, std::string_view defaultValue = "");
+    // Writes `key` (replacing a value of any type); true once durable, or once
+    // staged when inside a Transaction. False (logged) when the write failed.
     bool setInt(std::string_view key, int value);
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
+    // True when `key` holds a value of any type.
     bool hasKey(std::string_view key);
+    // Removes `key` (an absent key is not an error); true when durable.
     bool deleteKey(std::string_view key);
+    // Removes every key; true when durable.
     bool deleteAll();
 
     // Runs a quick integrity check; true when the database is sound.
@@ -69,10 +82,17 @@ public:
 
     // Makes every write until `commit` one transaction (for a purchase: the
     // debit and the grant together). Scopes nest; only the outermost commits.
-    // A scope that ends without `commit` rolls its writes back.
+    // A scope that ends without `commit` rolls its writes back: an inner scope
+    // its own writes, the outermost all of them. A write that fails inside any
+    // scope spoils the whole transaction: later writes in it are refused and
+    // the outermost commit rolls everything back and returns false, so a debit
+    // never lands without its grant. A scope must end before its store closes.
     class Transaction {
     public:
         explicit Transaction(PreferenceStore& store);
+        // A scope over `store`, which may be null (no store open): then every
+        // write is refused anyway and commit returns false.
+        explicit Transaction(PreferenceStore* store);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;

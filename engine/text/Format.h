@@ -7,7 +7,9 @@
 #include <variant>
 
 // Composite formatting in the en-US culture: "{0}", "{1}", "{1:D2}",
-// "{0:f1}", "{0:N0}" placeholders, "{{" and "}}" for literal braces.
+// "{0:f1}", "{0:N0}" placeholders, "{{" and "}}" for literal braces, and
+// alignment ("{0,5}" right, "{0,-5}" left, counted in code points). Formats
+// D, F, N (2 decimals by default), G and R; numbers round as Numbers.h says.
 namespace engine::text {
 
 // One argument of a composite format.

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Task.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Template;
+namespace detail {
+struct TaskState;
+class TaskScheduler;
+}  // namespace detail
+
+// The live world: the root objects, every live component in creation order,
+// the step-wise tasks and the end-of-frame destruction queue. The Engine owns
+// one and makes it current; GameObject::create and find use the current scene.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene objects are created in (set by the Engine); null when none.
+    static Scene* current();
+    // Makes `scene` current (null: none).
+    static void setCurrent(Scene* scene);
+
+    // Root objects in sibling order.
+    std::size_t rootCount() const { return roots_.size(); }
+    GameObject* root(std::size_t index) const;
+    // An active root object by name; null when absent.
+    GameObject* findRoot(std::string_view name) const;
+
+    // Scene change: destroys every root not kept by dontDestroyOnLoad (at the end of the frame).
+    void unloadAll();
+    // Scene change into a template: unloadAll, then the template's instance as a new root.
+    GameObject* load(const Template& scene);
+    // The same by resource path ("Scenes/Main"); null when the template does not load.
+    GameObject* load(std::string_view templatePath);
+
+    // Frame stages the Engine drives (see Engine.h for the order).
+    void runStart(std::uint64_t frame);
+    void runUpdate();
+    void runTasks(std::uint64_t frame);
+    void runLateUpdate();
+    // End-of-frame destruction: onDisable/onDestroy of everything destroyed, then its memory.
+    void flushDestroyed();
+    // Destroys every object now, hooks included (the Engine's shutdown).
+    void clear();
+
+    // Number of live components in the update list (for tests and stats).
+    std::size_t componentCount() const;
+    // Number of tasks that are still running or waiting.
+    std::size_t taskCount() const;
+    // The frame number the tasks see (set by runTasks / the Engine).
+    std::uint64_t frame() const { return frame_; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend struct SceneAccess;
+    friend void destroy(GameObject*);
+    friend void destroy(Component*);
+    friend void dontDestroyOnLoad(GameObject*);
+    friend class detail::TaskScheduler;
+
+    // Lifecycle plumbing for GameObject and Component.
+    static void destroyObject(GameObject* object);
+    static void destroyComponent(Component* component);
+    static void keepOnLoad(GameObject* object);
+    void registerComponent(Component* c);
+    // Runs whatever hooks bring `c` in line with its object's state and its enabled flag.
+    void sync(Component* c);
+    // Recomputes activeInHierarchy below `o` and syncs the components whose state changed.
+    void refreshHierarchy(GameObject* o);
+    void markDestroyed(GameObject* o);
+    void markDestroyed(Component* c);
+    void compact();
+    detail::TaskScheduler& scheduler();
+    // Runs one hook, logging a failure with the class and hook name.
+    static void callHook(Component* c, void (Component::*hook)(), const char* name);
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> components_;  // creation order; null holes until the frame ends
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/TaskScheduler.h"
+
+namespace engine {
+
+// The scene's private queues.
+struct Scene::Impl {
+    detail::TaskScheduler tasks;
+    std::vector<Component*> pendingStart;      // enabled, start() not yet run
+    std::vector<GameObject*> doomedObjects;    // destroyed this frame
+    std::vector<Component*> doomedComponents;  // destroyed alone this frame
+    bool holes = false;                        // the update list has null slots
+};
+
+}  // namespace engine

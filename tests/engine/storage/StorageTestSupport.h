@@ -1,0 +1,99 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+
+namespace storage_test {
+
+// A fresh folder under `parent` (the system temp folder by default), removed with everything in it.
+class TempDir {
+public:
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+        std::string pattern = (parent / "arcroll-prefs-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            path_ = pattern;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Collects the log lines written while it lives, and keeps them off stderr.
+class LogCapture {
+public:
+    struct Line {
+        engine::LogLevel level;
+        std::string text;
+    };
+    LogCapture() {
+        engine::Log::setStderrEnabled(false);
+        token_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view text) {
+            lines_.push_back({level, std::string(text)});
+        });
+    }
+    ~LogCapture() {
+        engine::Log::removeSink(token_);
+        engine::Log::setStderrEnabled(true);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Lines at exactly `level`.
+    std::vector<std::string> at(engine::LogLevel level) const {
+        std::vector<std::string> out;
+        for (const auto& l : lines_) {
+            if (l.level == level) {
+                out.push_back(l.text);
+            }
+        }
+        return out;
+    }
+    void clear() { lines_.clear(); }
+
+private:
+    int token_ = 0;
+    std::vector<Line> lines_;
+};
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files in `dir` whose name starts with `prefix`, sorted.
+inline std::vector<std::filesystem::path> filesStartingWith(const std::filesystem::path& dir,
+                                                            const std::string& prefix) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().filename().string().rfind(prefix, 0) == 0) {
+            out.push_back(e.path());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace storage_test

@@ -1,0 +1,120 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "StorageTestSupport.h"
+#include "engine/storage/Preferences.h"
+
+using engine::LogLevel;
+using engine::PreferenceStore;
+using storage_test::LogCapture;
+using storage_test::TempDir;
+
+namespace {
+
+// A small file system of its own, so the disk can really run full.
+class FullDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty());
+        if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") != 0) {
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+                         << "); the full-disk behaviour is not checked";
+        }
+        mounted_ = true;
+    }
+    void TearDown() override {
+        store_.reset();
+        if (mounted_) {
+            ::umount2(dir_.path().c_str(), MNT_DETACH);
+        }
+    }
+
+    // Fills the file system to the last byte with a filler file.
+    void fill() {
+        const int fd = ::open(filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        std::vector<char> chunk(64 * 1024, 'f');
+        for (size_t size = chunk.size(); size > 0; size /= 2) {
+            while (::write(fd, chunk.data(), size) == static_cast<ssize_t>(size)) {
+            }
+        }
+        ::close(fd);
+    }
+    std::filesystem::path filler() const { return dir_.path() / "filler"; }
+    std::filesystem::path file() const { return dir_.path() / "prefs.db"; }
+
+    // Every value written before the disk ran full, as it should read.
+    void expectEarlierValues(PreferenceStore& s) {
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_EQ(s.getInt("song_" + std::to_string(i), -1), i);
+        }
+        EXPECT_EQ(s.getString("record"), std::string(20000, 'r'));
+        EXPECT_EQ(s.getInt("diamond"), 500);
+        EXPECT_FALSE(s.hasKey("skin_3"));
+        EXPECT_FALSE(s.hasKey("big"));
+    }
+
+    TempDir dir_;
+    bool mounted_ = false;
+    LogCapture log_;
+    std::unique_ptr<PreferenceStore> store_;
+};
+
+TEST_F(FullDisk, WritesFailLoudlyLoseNothingAndWorkAgainWithSpace) {
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(store_->setInt("song_" + std::to_string(i), i));
+    }
+    ASSERT_TRUE(store_->setString("record", std::string(20000, 'r')));
+    ASSERT_TRUE(store_->setInt("diamond", 500));
+
+    fill();
+    const std::string big(512 * 1024, 'b');
+    EXPECT_FALSE(store_->setString("big", big));
+    const auto errors = log_.at(LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("\"big\""), std::string::npos) << errors.back();
+    {
+        // The debit must not land without its grant.
+        // The writes are staged in memory; the commit is what needs the space.
+        PreferenceStore::Transaction tx(*store_);
+        store_->setInt("diamond", 100);
+        store_->setString("skin_3", big);
+        EXPECT_FALSE(tx.commit());
+    }
+    expectEarlierValues(*store_);
+
+    // Starting the game again on the still full disk finds everything.
+    store_.reset();
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_);
+    expectEarlierValues(*store_);
+    EXPECT_TRUE(store_->checkIntegrity());
+
+    std::filesystem::remove(filler());
+    EXPECT_TRUE(store_->setString("big", big));
+    {
+        PreferenceStore::Transaction tx(*store_);
+        EXPECT_TRUE(store_->setInt("diamond", 100));
+        EXPECT_TRUE(store_->setInt("skin_3", 1));
+        EXPECT_TRUE(tx.commit());
+    }
+    store_.reset();
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_);
+    EXPECT_EQ(store_->getString("big"), big);
+    EXPECT_EQ(store_->getInt("diamond"), 100);
+    EXPECT_EQ(store_->getInt("skin_3"), 1);
+    EXPECT_EQ(store_->getInt("song_199", -1), 199);
+    EXPECT_TRUE(store_->checkIntegrity());
+}
+
+}  // namespace
