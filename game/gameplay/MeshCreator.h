@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Mesh.h"
+
+namespace arcroll {
+
+// Base of the generated meshes: fills its arrays in three steps and hands them to
+// the mesh. The arrays are kept between builds so a rebuild reuses their storage.
+class MeshCreator {
+public:
+    std::vector<glm::vec3> vertices;
+    std::vector<glm::vec3> normals;  // never filled: the shaders do not light these strips
+    std::vector<std::uint32_t> triangles;
+    std::vector<glm::vec2> uvs;
+    float drawLineInterval = 0.01f;
+
+    MeshCreator();
+    virtual ~MeshCreator() = default;
+
+    // Fills `vertices`.
+    virtual void GenerateVertices() = 0;
+    // Fills `triangles`.
+    virtual void GenerateTrangles() = 0;
+    // Fills `uvs`.
+    virtual void GenerateUVs() = 0;
+    // Hands the arrays to the mesh when there are vertices and triangles.
+    virtual void MeshFilterSetData();
+
+    // The mesh the arrays go to.
+    const std::shared_ptr<engine::render::Mesh>& mesh() const { return mesh_; }
+    void setMesh(std::shared_ptr<engine::render::Mesh> mesh) { mesh_ = std::move(mesh); }
+
+private:
+    std::shared_ptr<engine::render::Mesh> mesh_;
+};
+
+}  // namespace arcroll
