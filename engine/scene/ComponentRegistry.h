@@ -330,7 +330,11 @@ public:
         auto type = std::make_unique<ComponentType>();
         type->name = std::move(name);
         type->type = typeid(T);
-        type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        type->create = [] {
+            auto component = std::make_unique<T>();
+            detail::applyHookMask<T>(*component);
+            return std::unique_ptr<Component>(std::move(component));
+        };
         return ComponentTypeBuilder<T>(insert(std::move(type)));
     }
     // The type registered under `name`; null when unknown.

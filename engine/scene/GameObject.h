@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentCloner.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
@@ -23,6 +24,9 @@ namespace detail {
 // Remembers how to clone components of type T (used by instantiate).
 template <class T>
 void ensureCloner();
+// Records which per-frame hooks T overrides.
+template <class T>
+void applyHookMask(Component& c);
 }  // namespace detail
 
 // A node of the scene: a name, a tag, an active flag, a parent and ordered
@@ -88,7 +92,9 @@ public:
     T* addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
         detail::ensureCloner<T>();
-        return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        detail::applyHookMask<T>(*component);
+        return static_cast<T*>(attach(std::move(component)));
     }
     // Attaches a component made elsewhere (the template loader's factories).
     Component* addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
@@ -217,8 +223,6 @@ template <class T>
 T* instantiate(const T* original, GameObject* parent = nullptr);
 
 }  // namespace engine
-
-#include "engine/scene/ComponentCloner.h"
 
 namespace engine {
 template <class T>

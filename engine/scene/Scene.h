@@ -57,7 +57,7 @@ public:
     // Destroys every object now, hooks included (the Engine's shutdown).
     void clear();
 
-    // Number of live components in the update list (for tests and stats).
+    // Number of components in the scene that are not destroyed (for tests and stats).
     std::size_t componentCount() const;
     // Number of tasks that are still running or waiting.
     std::size_t taskCount() const;
@@ -93,7 +93,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> components_;  // creation order; null holes until the frame ends
+    std::vector<Component*>
+        components_;  // those with an update(), creation order; null holes until the frame ends
     std::uint64_t frame_ = 0;
 };
 
