@@ -4,6 +4,7 @@
 #include "SceneTestSupport.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 
 using namespace engine;
@@ -102,6 +103,21 @@ TEST_F(TemplateTest, LoadsFieldsAndInstancesPointIntoThemselves) {
     // Template objects are outside the scene and never run.
     EXPECT_EQ(tpl->root()->scene(), nullptr);
     EXPECT_FALSE(tpl->root()->activeInHierarchy());
+}
+
+TEST_F(TemplateTest, LoadingASceneReplacesEveryRootButTheKeptOnes) {
+    auto* kept = GameObject::create("Kept");
+    dontDestroyOnLoad(kept);
+    Ref<GameObject> old(GameObject::create("Old"));
+    GameObject* loaded = engine.scene().load("Prefabs/Layers/TestLayer");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(old);
+    frames(1);
+    ASSERT_EQ(engine.scene().rootCount(), 2u);
+    EXPECT_EQ(engine.scene().root(0), kept);
+    EXPECT_EQ(engine.scene().root(1), loaded);
+    EXPECT_EQ(findObjectOfType<Label>(), loaded->findChild("root/Title")->getComponent<Label>());
+    EXPECT_EQ(engine.scene().load("Scenes/Missing"), nullptr);
 }
 
 TEST_F(TemplateTest, MissingResourcesAreEmptyResults) {
