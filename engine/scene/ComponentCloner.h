@@ -13,10 +13,16 @@ namespace engine::detail {
 // Makes a fresh, unattached copy of a component of one concrete type.
 using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 
+// How a concrete type is cloned: `fn` makes the clone; `whole` is false when the
+// clone is only default-constructed (its registered fields are copied after).
+struct Cloner {
+    CloneFn fn = nullptr;
+    bool whole = true;
+};
 // Records the cloner of a concrete component type (once per type).
-void registerCloner(std::type_index type, CloneFn fn);
-// The cloner of a concrete type, or null when that type never went through addComponent or the registry.
-CloneFn findCloner(std::type_index type);
+void registerCloner(std::type_index type, Cloner cloner);
+// The cloner of a concrete type; fn is null when that type never went through addComponent or the registry.
+Cloner findCloner(std::type_index type);
 
 // Finds out at compile time which per-frame hooks T overrides: naming the
 // hook through T gives Component's own member exactly when T does not.
@@ -63,7 +69,8 @@ std::unique_ptr<Component> cloneAs(const Component& c) {
 
 template <class T>
 void ensureCloner() {
-    static const bool registered = (registerCloner(typeid(T), &cloneAs<T>), true);
+    static const bool registered =
+        (registerCloner(typeid(T), Cloner{&cloneAs<T>, std::is_copy_constructible_v<T>}), true);
     (void)registered;
 }
 

@@ -33,6 +33,16 @@ struct TestLayer : Component {
     Ref<GameObject> outside;  // set in code, points outside the tree
 };
 
+// Holds something that cannot be copied, so instances are built fresh and get the registered fields.
+struct Mesh : Component {
+    std::unique_ptr<int> buffer = std::make_unique<int>(0);
+    int segments = 0;
+    Ref<Label> label;
+};
+
+const RegisterComponent<Mesh> kMesh("Mesh", [](auto& t) {
+    t.field("segments", &Mesh::segments).field("label", &Mesh::label);
+});
 const RegisterComponent<Label> kLabel("Label", [](auto& t) {
     t.field("text", &Label::text).field("color", &Label::color);
 });
@@ -118,6 +128,19 @@ TEST_F(TemplateTest, LoadingASceneReplacesEveryRootButTheKeptOnes) {
     EXPECT_EQ(engine.scene().root(1), loaded);
     EXPECT_EQ(findObjectOfType<Label>(), loaded->findChild("root/Title")->getComponent<Label>());
     EXPECT_EQ(engine.scene().load("Scenes/Missing"), nullptr);
+}
+
+TEST_F(TemplateTest, ComponentsThatCannotBeCopiedAreClonedFromTheirFields) {
+    auto tpl = Template::parse(
+        R"({"components": [{"type": "Label"}, {"type": "Mesh", "fields": {"segments": 60, "label": "."}}]})",
+        "mesh.json");
+    ASSERT_TRUE(tpl);
+    GameObject* inst = instantiate(tpl);
+    auto* mesh = inst->getComponent<Mesh>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->segments, 60);
+    EXPECT_NE(mesh->buffer, nullptr);
+    EXPECT_EQ(mesh->label.get(), inst->getComponent<Label>());
 }
 
 TEST_F(TemplateTest, MissingResourcesAreEmptyResults) {
