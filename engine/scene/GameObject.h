@@ -49,6 +49,7 @@ public:
     // The first active object in the current scene with `tag`; null when none.
     static GameObject* findWithTag(std::string_view tag);
 
+    // The object's name (path segments match it) and tag.
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
@@ -62,6 +63,7 @@ public:
     // Sets the own flag; components below get onEnable/onDisable as their state changes.
     void setActive(bool active);
 
+    // The object's transform.
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
 
@@ -69,6 +71,7 @@ public:
     GameObject* parent() const { return parent_; }
     // Moves the object under `parent` (null: a scene root); keeps its world placement when asked.
     void setParent(GameObject* parent, bool worldPositionStays = true);
+    // Number of children, destroyed ones included until the frame ends.
     std::size_t childCount() const { return children_.size(); }
     // The child at `index` (null when out of range).
     GameObject* child(std::size_t index) const;
@@ -158,6 +161,7 @@ public:
 
     // All attached components in attach order, destroyed ones included until the frame ends.
     std::size_t componentCount() const { return components_.size(); }
+    // The component at `index` (null when out of range).
     Component* componentAt(std::size_t index) const;
 
 private:
