@@ -95,8 +95,8 @@ bool parseShipped(const nlohmann::json& doc, const std::filesystem::path& file,
     return true;
 }
 
-bool applyText(std::map<std::string, Setting, std::less<>>& settings, std::string_view name, std::string_view text,
-               std::string_view origin, std::string& error) {
+bool applyText(std::map<std::string, Setting, std::less<>>& settings, std::string_view name,
+               std::string_view text, std::string_view origin, std::string& error) {
     auto it = settings.find(name);
     if (it == settings.end()) {
         error = "unknown setting " + std::string(name) + " (" + std::string(origin) + ")";

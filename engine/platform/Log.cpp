@@ -106,7 +106,8 @@ void write(LogLevel level, std::string_view message) {
         if (level < s.minimum) {
             return;
         }
-        const std::string line = timestamp() + " " + std::string(levelName(level)) + " " + std::string(message);
+        const std::string line =
+            timestamp() + " " + std::string(levelName(level)) + " " + std::string(message);
         if (s.toStderr) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }

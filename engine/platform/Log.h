@@ -29,10 +29,18 @@ void removeSink(int token);
 
 // Writes one line at `level`.
 void write(LogLevel level, std::string_view message);
-inline void debug(std::string_view m) { write(LogLevel::Debug, m); }
-inline void info(std::string_view m) { write(LogLevel::Info, m); }
-inline void warning(std::string_view m) { write(LogLevel::Warning, m); }
-inline void error(std::string_view m) { write(LogLevel::Error, m); }
+inline void debug(std::string_view m) {
+    write(LogLevel::Debug, m);
+}
+inline void info(std::string_view m) {
+    write(LogLevel::Info, m);
+}
+inline void warning(std::string_view m) {
+    write(LogLevel::Warning, m);
+}
+inline void error(std::string_view m) {
+    write(LogLevel::Error, m);
+}
 
 // The level's short name as it appears in the log ("DEBUG", "INFO", "WARN", "ERROR").
 std::string_view levelName(LogLevel level);

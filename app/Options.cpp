@@ -1,0 +1,87 @@
+#include "app/Options.h"
+
+#include <string_view>
+
+#include "engine/text/Numbers.h"
+
+namespace arcroll::app {
+
+std::string usageText() {
+    return "usage: arcroll [options]\n"
+           "  --headless          run the game loop with no window and no audio device\n"
+           "  --frames N          stop after N frames\n"
+           "  --data-dir DIR      keep the player's data in DIR (default $XDG_DATA_HOME/arcroll)\n"
+           "  --assets DIR        read the packaged assets from DIR (default: assets next to the "
+           "executable)\n"
+           "  --set NAME=VALUE    override a setting (repeatable)\n"
+           "  --help              print this text and exit\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        // Options that take a value accept both "--opt value" and "--opt=value".
+        std::string_view value;
+        bool hasInlineValue = false;
+        std::string_view name = arg;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue) {
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+        } else if (name == "--headless") {
+            o.headless = true;
+        } else if (name == "--frames") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            auto n = engine::text::parseInt64(value);
+            if (!n || *n < 0) {
+                error = "--frames needs a whole number of frames, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            o.frames = *n;
+        } else if (name == "--data-dir") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            o.dataDir = value;
+        } else if (name == "--assets") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            o.assetsDir = value;
+        } else if (name == "--set") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            auto eq = value.find('=');
+            if (eq == std::string_view::npos || eq == 0) {
+                error = "--set needs NAME=VALUE";
+                return std::nullopt;
+            }
+            o.settings.emplace_back(std::string(value.substr(0, eq)), std::string(value.substr(eq + 1)));
+        } else {
+            error = "unknown option " + std::string(arg) + " (try --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace arcroll::app

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace arcroll::app {
+
+// What the command line asked for.
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<long long> frames;                            // stop after this many frames
+    std::string dataDir;                                        // empty: the default data folder
+    std::string assetsDir;                                      // empty: "assets" next to the executable
+    std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
+};
+
+// Parses argv; on a bad command line returns nullopt with `error` set to a one-line reason.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace arcroll::app

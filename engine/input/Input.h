@@ -1,0 +1,44 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+namespace engine::input {
+
+// The primary pointer (mouse button or first touch) for one frame, in screen pixels.
+struct PointerState {
+    bool pressed = false;  // held this frame (also true on the frame it went down)
+    glm::vec2 position{0.0f};
+};
+
+// Where pointer input comes from: the window, a test script, the autoplay.
+class IInputSource {
+public:
+    virtual ~IInputSource() = default;
+    // The pointer for the frame that is starting; called once per frame.
+    virtual PointerState poll() = 0;
+};
+
+// The pointer as the game reads it during a frame. The frame loop calls update()
+// once at the start of each frame; down and up are edges between two updates.
+class Input {
+public:
+    // Uses `source` from the next update on; null means no pointer at all.
+    static void setSource(IInputSource* source);
+    static IInputSource* source();
+
+    // Reads the source for the new frame.
+    static void update();
+    // Forgets the pointer (a new run, a new test).
+    static void reset();
+
+    // The pointer went down on this frame.
+    static bool getPointerDown();
+    // The pointer is down on this frame (including the frame it went down).
+    static bool getPointer();
+    // The pointer was released on this frame.
+    static bool getPointerUp();
+    // Last known pointer position in screen pixels.
+    static glm::vec2 pointerPosition();
+};
+
+}  // namespace engine::input

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <deque>
+
+#include "engine/input/Input.h"
+
+namespace engine::input {
+
+// A pointer that follows a script, one queued state per frame. When the script
+// runs out the pointer stays as it was last (held where it was, or up).
+class ScriptedInput : public IInputSource {
+public:
+    // Next frame: the pointer goes down at (x, y) (released first when it is held).
+    ScriptedInput& press(float x, float y = 0.0f);
+    // Moves the held pointer to (x, y) in `frames` even steps (at least one frame).
+    ScriptedInput& dragTo(float x, float y, int frames = 1);
+    // Keeps the pointer as it is for `frames` frames.
+    ScriptedInput& wait(int frames);
+    // Next frame: the pointer is released where it is.
+    ScriptedInput& release();
+
+    // Frames still queued.
+    std::size_t pending() const { return queue_.size(); }
+    void clear() { queue_.clear(); }
+
+    PointerState poll() override;
+
+private:
+    PointerState last() const;
+    std::deque<PointerState> queue_;
+    PointerState current_;
+};
+
+}  // namespace engine::input

@@ -1,0 +1,90 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "engine/scene/Transform.h"
+
+namespace engine::physics {
+
+PhysicsWorld& PhysicsWorld::main() {
+    static PhysicsWorld world;
+    return world;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Collider* c : colliders_)
+        c->world_ = nullptr;
+}
+
+void PhysicsWorld::add(Collider& c) {
+    if (c.world_ == this)
+        return;
+    if (c.world_)
+        c.world_->remove(c);
+    c.world_ = this;
+    colliders_.push_back(&c);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    if (c.world_ != this)
+        return;
+    c.world_ = nullptr;
+    // Removal during a step leaves a hole that the step skips; the lists are compacted after it.
+    auto it = std::find(colliders_.begin(), colliders_.end(), &c);
+    if (it != colliders_.end())
+        *it = nullptr;
+    auto tt = std::find(triggers_.begin(), triggers_.end(), &c);
+    if (tt != triggers_.end())
+        *tt = nullptr;
+    if (!stepping_) {
+        std::erase(colliders_, nullptr);
+        std::erase(triggers_, nullptr);
+    }
+}
+
+void PhysicsWorld::step() {
+    stepping_ = true;
+    triggers_.clear();
+    for (Collider* c : colliders_) {
+        if (!c)
+            continue;
+        if (c->follow)
+            c->worldMatrix = c->follow->localToWorldMatrix();
+        if (c->isTrigger)
+            triggers_.push_back(c);
+    }
+    nextContacts_.clear();
+    for (std::size_t ti = 0; ti < triggers_.size(); ++ti) {
+        Collider* trig = triggers_[ti];
+        for (std::size_t oi = 0; oi < colliders_.size(); ++oi) {
+            Collider* other = colliders_[oi];
+            if (!trig || !trig->enabled)
+                break;
+            if (!other || other == trig || !other->enabled)
+                continue;
+            // A pair of triggers is tested once, from the one with the smaller id.
+            if (other->isTrigger && other->id() < trig->id())
+                continue;
+            if (!overlaps(*trig, *other))
+                continue;
+            const auto key = std::pair{trig->id(), other->id()};
+            nextContacts_.push_back(key);
+            if (std::binary_search(contacts_.begin(), contacts_.end(), key))
+                continue;
+            if (trig->onTriggerEnter)
+                trig->onTriggerEnter(*trig, *other);
+            trig = triggers_[ti];
+            if (colliders_[oi] && colliders_[oi]->onTriggerEnter && colliders_[oi] == other && trig) {
+                other->onTriggerEnter(*other, *trig);
+            }
+            trig = triggers_[ti];
+        }
+    }
+    std::sort(nextContacts_.begin(), nextContacts_.end());
+    contacts_.swap(nextContacts_);
+    stepping_ = false;
+    std::erase(colliders_, nullptr);
+    std::erase(triggers_, nullptr);
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the level run needs from the parts of the game around it: the music
+// player, the in-game HUD, the layers, the player state, the song catalogue,
+// the resource texts and the device. The level reaches them through
+// GameplayPorts::current(); the application plugs in the real classes, tests
+// plug in recording fakes. Each default does nothing and answers neutral values.
+namespace arcroll {
+
+// The music voice that is also the run's clock.
+class IMusicPlayer {
+public:
+    virtual ~IMusicPlayer() = default;
+    virtual void resumeMusic() {}
+    virtual void pauseMusic() {}
+    virtual void stopMusic() {}
+    virtual bool isPlaying() const { return false; }
+    // Playback position in seconds.
+    virtual double getTime() const { return 0.0; }
+    virtual void setTime(double) {}
+    // Plays a short effect by name ("star1", "diamond").
+    virtual void playSound(std::string_view) {}
+    // Buzzes the device; 0 means the short default buzz.
+    virtual void vibrate(int /*milliseconds*/) {}
+};
+
+// The in-game HUD: lives, score texts, key and stars of the run.
+class IGameHud {
+public:
+    virtual ~IGameHud() = default;
+    // One life lost, combo reset, the miss rating shown; the last life kills the ball.
+    virtual void miss() {}
+    // Every life gone at once.
+    virtual void HpDie() {}
+    virtual void refreshScore(int /*value*/, int /*collisionLevel*/) {}
+    virtual void AddKey() {}
+    virtual void getStar(int /*index*/) {}
+    // One life given back by a revive.
+    virtual void AddHp() {}
+};
+
+// Opening and closing the screens the run hands over to.
+class IGameLayers {
+public:
+    virtual ~IGameLayers() = default;
+    virtual void showGameUI() {}
+    virtual void closeGameUI() {}
+    virtual void showGuide() {}
+    virtual void showGameOver() {}
+    virtual void showRelive() {}
+    virtual void showWelcome() {}
+    // Short floating message to the player.
+    virtual void toast(std::string_view) {}
+    // Leaves the level loading and returns to the main screen.
+    virtual void backToMain() {}
+};
+
+// What the level takes from a song's catalogue row.
+struct LevelSong {
+    int id = 0;
+    std::string name;
+    std::string configNote;
+    int speed = 24;
+    int hp = 3;
+};
+
+// The player state and catalogue values the run reads and writes.
+class IPlayerProgress {
+public:
+    virtual ~IPlayerProgress() = default;
+    virtual void addPlayCount() {}
+    virtual void setSceneId(int) {}
+    // Stored "isFirstEnter" (1 until the tutorial was played).
+    virtual int isFirstEnter() const { return 0; }
+    // The equipped ball skin.
+    virtual int skinId() const { return 1; }
+    // Stored "ShowGameOverLayerCount".
+    virtual int showGameOverLayerCount() const { return 0; }
+    virtual int guideSongId() const { return 1001; }
+    virtual std::optional<LevelSong> getDataBySongId(int) const { return std::nullopt; }
+};
+
+// Resource texts by logical path ("Notes/1001.json"); nullopt when not available.
+class IResourceTexts {
+public:
+    virtual ~IResourceTexts() = default;
+    virtual void LoadText(const std::string& /*path*/,
+                          std::function<void(std::optional<std::string>)> onLoad) {
+        onLoad(std::nullopt);
+    }
+};
+
+// Device facts.
+class IDeviceFacts {
+public:
+    virtual ~IDeviceFacts() = default;
+    // Total RAM in bytes; phones answer a fixed 2,000,000,000.
+    virtual std::int64_t totalRam() const { return 2'000'000'000LL; }
+};
+
+struct GameplayPorts {
+    IMusicPlayer* music = nullptr;
+    IGameHud* hud = nullptr;
+    IGameLayers* layers = nullptr;
+    IPlayerProgress* progress = nullptr;
+    IResourceTexts* texts = nullptr;
+    IDeviceFacts* device = nullptr;
+
+    // The ports in use; unset ones answer with their neutral defaults.
+    static GameplayPorts& current();
+    // Installs `ports` (null members fall back to the defaults).
+    static void install(const GameplayPorts& ports);
+
+    IMusicPlayer& musicPlayer() const;
+    IGameHud& gameHud() const;
+    IGameLayers& gameLayers() const;
+    IPlayerProgress& playerProgress() const;
+    IResourceTexts& resourceTexts() const;
+    IDeviceFacts& deviceFacts() const;
+};
+
+}  // namespace arcroll

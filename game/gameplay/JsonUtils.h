@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/gameplay/NodeData.h"
+
+namespace arcroll {
+
+class IResourceTexts;
+
+// Chart reading.
+class JsonUtils {
+public:
+    // The chart file for `file`: "Notes/<file>.json", no second extension when it already has one.
+    static std::string GetNotePath(std::string_view file);
+
+    // Parses a chart text: a JSON array of note objects. nullopt when the text is
+    // not one (broken JSON, not an array, an entry that is not an object, a
+    // number field holding something else). Missing keys keep their defaults.
+    static std::optional<std::vector<NodeData>> ParseNoteList(std::string_view text);
+
+    // Loads the chart `jsonName` through `texts` and hands the parsed list to
+    // `onload`; nullopt when the text is missing or is not a chart.
+    static void LoadNoteToList(IResourceTexts& texts, std::string_view jsonName,
+                               std::function<void(std::optional<std::vector<NodeData>>)> onload);
+};
+
+}  // namespace arcroll

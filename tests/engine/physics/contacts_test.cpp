@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::physics {
+namespace {
+
+glm::mat4 at(glm::vec3 p) {
+    return glm::translate(glm::mat4(1.0f), p);
+}
+
+std::shared_ptr<render::Mesh> oneTriangle() {
+    auto m = std::make_shared<render::Mesh>();
+    const glm::vec3 v[] = {{-1, 0, 0}, {1, 0, 0}, {0, 2, 0}};
+    const std::uint32_t t[] = {0, 1, 2};
+    m->setVertices(v);
+    m->setTriangles(t);
+    return m;
+}
+
+TEST(Overlap, ShapePairs) {
+    Collider ball(ColliderShape::Sphere);
+    ball.radius = 0.5f;
+    Collider other(ColliderShape::Sphere);
+    other.radius = 0.5f;
+    struct Case {
+        glm::vec3 ballAt;
+        bool hit;
+    };
+    for (const Case c : {Case{{0.99f, 0, 0}, true}, Case{{1.01f, 0, 0}, false}}) {
+        ball.worldMatrix = at(c.ballAt);
+        EXPECT_EQ(overlaps(ball, other), c.hit) << c.ballAt.x;
+    }
+
+    // A long box scaled along z and turned 90 degrees about z: its size (1, 1, 1) becomes 1 x 1 x 40.
+    Collider box(ColliderShape::Box);
+    box.worldMatrix = at({0, 0, 20}) * glm::rotate(glm::mat4(1), glm::radians(90.0f), {0, 0, 1}) *
+                      glm::scale(glm::mat4(1), {1, 1, 40});
+    for (const Case c : {Case{{0, 0, 0.7f}, true}, Case{{0, 0, -0.7f}, false}, Case{{0.99f, 0, 30}, true},
+                         Case{{0, 1.01f, 30}, false}, Case{{0, 0, 40.49f}, true}}) {
+        ball.worldMatrix = at(c.ballAt);
+        EXPECT_EQ(overlaps(ball, box), c.hit) << c.ballAt.x << "," << c.ballAt.y << "," << c.ballAt.z;
+        EXPECT_EQ(overlaps(box, ball), c.hit);
+    }
+
+    Collider mesh(ColliderShape::Mesh);
+    mesh.mesh = oneTriangle();
+    mesh.worldMatrix = at({0, 0, 5});
+    for (const Case c : {Case{{0, 1, 5.4f}, true}, Case{{0, 1, 5.6f}, false}, Case{{1.3f, 0, 5}, true},
+                         Case{{0, 2.6f, 5}, false}}) {
+        ball.worldMatrix = at(c.ballAt);
+        EXPECT_EQ(overlaps(ball, mesh), c.hit) << c.ballAt.x << "," << c.ballAt.y << "," << c.ballAt.z;
+    }
+    // Scaling the sphere's object scales its radius.
+    ball.worldMatrix = glm::scale(at({0, 1, 5.9f}), {2, 2, 2});
+    EXPECT_TRUE(overlaps(ball, mesh));
+    EXPECT_FALSE(overlaps(box, mesh));  // no box-mesh pair: only spheres touch things
+}
+
+struct Recorder {
+    std::vector<std::string> enters;
+    void watch(Collider& c) {
+        c.onTriggerEnter = [this](Collider& self, Collider& other) {
+            enters.push_back(self.tag + ">" + other.tag);
+        };
+    }
+};
+
+TEST(PhysicsWorld, EnterOncePerOverlapAndAgainAfterLeavingOrSwitchingOff) {
+    PhysicsWorld world;
+    Recorder rec;
+    Collider ball(ColliderShape::Sphere);
+    ball.isTrigger = true;
+    ball.tag = "ball";
+    Collider gem(ColliderShape::Sphere);
+    gem.tag = "gem";
+    rec.watch(ball);
+    rec.watch(gem);
+    world.add(ball);
+    world.add(gem);
+    world.step();
+    world.step();
+    EXPECT_EQ(rec.enters, (std::vector<std::string>{"ball>gem", "gem>ball"}));
+
+    rec.enters.clear();
+    ball.worldMatrix = at({5, 0, 0});
+    world.step();
+    ball.worldMatrix = at({0, 0, 0});
+    world.step();
+    EXPECT_EQ(rec.enters.size(), 2u);
+
+    rec.enters.clear();
+    gem.enabled = false;
+    world.step();
+    EXPECT_TRUE(rec.enters.empty());
+    gem.enabled = true;
+    world.step();
+    EXPECT_EQ(rec.enters.size(), 2u);
+
+    // Two plain colliders never report; two triggers report once per pair.
+    rec.enters.clear();
+    ball.isTrigger = false;
+    ball.worldMatrix = at({5, 0, 0});
+    world.step();
+    ball.worldMatrix = at({0, 0, 0});
+    world.step();
+    EXPECT_TRUE(rec.enters.empty());
+    ball.isTrigger = gem.isTrigger = true;
+    world.step();
+    EXPECT_EQ(rec.enters.size(), 2u);
+}
+
+TEST(PhysicsWorld, HandlersMayChangeTheWorldDuringAStep) {
+    PhysicsWorld world;
+    Collider ball(ColliderShape::Sphere);
+    ball.isTrigger = true;
+    auto doomed = std::make_unique<Collider>(ColliderShape::Sphere);
+    Collider switchedOff(ColliderShape::Sphere);
+    Collider late(ColliderShape::Sphere);
+    int hits = 0;
+    ball.onTriggerEnter = [&](Collider&, Collider& other) {
+        ++hits;
+        if (&other == doomed.get())
+            doomed.reset();           // destroyed by the handler
+        switchedOff.enabled = false;  // later pair of this step is skipped
+        world.add(late);              // tested later in this same step
+    };
+    world.add(ball);
+    world.add(*doomed);
+    world.add(switchedOff);
+    world.step();
+    EXPECT_EQ(hits, 2);  // `doomed`, then `late`
+    EXPECT_EQ(world.colliderCount(), 3u);
+    switchedOff.enabled = true;
+    world.step();
+    EXPECT_EQ(hits, 3);  // `switchedOff` once it is back on
+    {
+        Collider temp(ColliderShape::Sphere);
+        world.add(temp);
+        EXPECT_EQ(world.colliderCount(), 4u);
+    }
+    EXPECT_EQ(world.colliderCount(), 3u);
+}
+
+}  // namespace
+}  // namespace engine::physics
