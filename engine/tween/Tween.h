@@ -19,6 +19,12 @@ enum class LoopType {
     Yoyo,     // play backwards, then forwards again
 };
 
+// How a rotation tween turns to its end angles.
+enum class RotateMode {
+    Fast,       // each angle the short way round (at most 180 degrees)
+    Beyond360,  // each angle exactly from start to end value, whole turns included
+};
+
 // Identifies one tween in its manager; generation 0 is no tween.
 struct TweenId {
     std::uint32_t index = 0;
@@ -43,6 +49,9 @@ public:
     Self& setAutoKill(bool autoKill);
     // The object the tween animates; TweenManager::killOwner(owner) kills it.
     Self& setOwner(const void* owner);
+    // Ties the tween to an object's life: once `alive` returns false the tween is
+    // killed at its next update (inside a sequence it stops writing instead).
+    Self& setLink(std::function<bool()> alive);
     // Called once when the tween first starts (after its delay).
     Self& onStart(std::function<void()> callback);
     // Called after every update that changed the tween's value.

@@ -60,6 +60,7 @@ struct TweenData {
     std::function<void(glm::vec3)> setVec;
     glm::vec3 fromVec{0.0f};
     glm::vec3 toVec{0.0f};
+    bool shortestAngles = false;  // a Fast rotation: the end is moved to the near side when it starts
 
     std::vector<glm::vec3> waypoints;  // the path's points after the start value
     int resolution = 10;
@@ -72,6 +73,7 @@ struct TweenData {
     std::function<void()> onStart;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
+    std::function<bool()> link;  // false once the animated object is gone
 
     // Length of all loops; infinite for endless loops.
     double total() const {
@@ -104,6 +106,7 @@ struct TweenData {
         getVec = nullptr;
         setVec = nullptr;
         fromVec = toVec = glm::vec3(0.0f);
+        shortestAngles = false;
         waypoints.clear();
         resolution = 10;
         path.build({}, 1);
@@ -113,6 +116,7 @@ struct TweenData {
         onStart = nullptr;
         onUpdate = nullptr;
         onComplete = nullptr;
+        link = nullptr;
     }
 };
 
