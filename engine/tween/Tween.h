@@ -109,7 +109,8 @@ private:
 // before its first update: a tween put into a sequence belongs to the sequence
 // from then on (it is no longer updated on its own, and is killed with it).
 // Configure a tween (duration, delay, loops) before adding it: its place on the
-// timeline is fixed when it is added. Callbacks fire when the timeline passes
+// timeline is fixed when it is added; from then on the sequence's clock (scaled
+// or unscaled, paused or playing) is the tween's. Callbacks fire when the timeline passes
 // their time going forwards, once per loop.
 class Sequence : public TweenControls<Sequence> {
 public:

@@ -65,8 +65,9 @@ TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::global() {
-    static TweenManager manager;
-    return manager;
+    // Never destroyed: process-wide objects may still hold handles while statics are torn down.
+    static TweenManager* manager = new TweenManager();
+    return *manager;
 }
 
 TweenData* TweenManager::find(TweenId id) const {
