@@ -110,8 +110,8 @@ private:
 // from then on (it is no longer updated on its own, and is killed with it).
 // Configure a tween (duration, delay, loops) before adding it: its place on the
 // timeline is fixed when it is added; from then on the sequence's clock (scaled
-// or unscaled, paused or playing) is the tween's. Callbacks fire when the timeline passes
-// their time going forwards, once per loop.
+// or unscaled, paused or playing) is the tween's, and an endless tween plays once. Callbacks fire when the
+// timeline passes their time going forwards, once per loop.
 class Sequence : public TweenControls<Sequence> {
 public:
     Sequence() = default;

@@ -79,7 +79,8 @@ struct TweenData {
     double total() const {
         return loops < 0 ? std::numeric_limits<double>::infinity() : duration * static_cast<double>(loops);
     }
-    // Time this tween takes inside a sequence: delay plus its loops (endless loops count once there).
+    // Time this tween takes inside a sequence: delay plus its loops (an endless
+    // tween put into a sequence plays once there).
     double span() const { return delay + duration * static_cast<double>(loops < 0 ? 1 : loops); }
 
     void reset() {

@@ -376,6 +376,9 @@ void TweenManager::update(float scaledDt, float unscaledDt) {
             continue;
         }
         double dt = std::max(0.0f, t->unscaled ? unscaledDt : scaledDt);
+        if (dt <= 0.0 && t->started) {
+            continue;  // a paused clock changes nothing
+        }
         if (t->delayElapsed < t->delay) {
             t->delayElapsed += dt;
             if (t->delayElapsed < t->delay) {
@@ -521,6 +524,9 @@ void TweenManager::addChild(TweenId sequence, TweenId child, double at, bool isJ
         return;
     }
     c->nested = true;
+    if (c->loops < 0) {
+        c->loops = 1;  // a sequence cannot wait for an endless tween
+    }
     const auto it = std::find(active_.begin(), active_.end(), child.index);
     if (it != active_.end()) {
         active_.erase(it);
