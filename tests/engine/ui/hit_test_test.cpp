@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "UiTestScene.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -188,6 +190,22 @@ TEST_F(HitTest, TogglesInAGroupAndASlider) {
     UiSystem::layout();
     EXPECT_FLOAT_EQ(fillRt->anchorMax.x, 0.8f);
     EXPECT_NEAR(fillRt->canvasRect().width, 320.0f, 1e-3f);
+}
+
+TEST_F(HitTest, InstalledPassClicksThroughTheFrameLoop) {
+    engine::input::ScriptedInput script;
+    engine::input::Input::setSource(&script);
+    engine::input::Input::reset();
+    engine_->addStage(engine::FrameStage::Input, [] { engine::input::Input::update(); });
+    UiSystem::install(*engine_);
+    button("Play", safeArea_, {0, 0}, {200, 100});
+    engine_->step();  // first layout
+    script.press(360, 780).wait(1).release();
+    for (int i = 0; i < 4; ++i) {
+        engine_->step();
+    }
+    engine::input::Input::setSource(nullptr);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
 }
 
 }  // namespace
