@@ -82,3 +82,20 @@ TEST_F(VibrationTest, NothingBuzzesWithTheSettingOff) {
 
 }  // namespace
 }  // namespace arcroll
+
+#include "game/audio/AudioMusicPlayer.h"
+
+namespace arcroll {
+namespace {
+
+TEST_F(VibrationTest, TheLevelsBuzzOfZeroIsTheShortFortyMillisecondOne) {
+    AudioMusicPlayer port;
+    port.vibrate(0);
+    EXPECT_EQ(last_, 40);
+    now_ += 1.0;
+    port.vibrate(1960);  // a spiral's length
+    EXPECT_EQ(last_, 1960);
+}
+
+}  // namespace
+}  // namespace arcroll
