@@ -98,10 +98,10 @@ void Scene::sync(Component* c) {
     }
     GameObject* o = c->gameObject_;
     if (!o->activeInHierarchy_) {
+        impl_->tasks.stopOwnedBy(c);  // tasks end when their object is deactivated, even a disabled one's
         if (c->live_) {
             c->live_ = false;
             c->runnable_ = false;
-            impl_->tasks.stopOwnedBy(c);  // tasks end when their object is deactivated
             callHook(c, &Component::onDisable, "onDisable");
         }
         return;

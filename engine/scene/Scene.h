@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Task.h"
 
 namespace engine {
@@ -95,5 +96,21 @@ private:
     std::vector<Component*> components_;  // creation order; null holes until the frame ends
     std::uint64_t frame_ = 0;
 };
+
+// The first component of type T in the current scene (on active objects unless
+// asked), searching the roots in order, depth first; null when none.
+template <class T>
+T* findObjectOfType(bool includeInactive = false) {
+    Scene* scene = Scene::current();
+    for (std::size_t i = 0; scene && i < scene->rootCount(); ++i) {
+        GameObject* r = scene->root(i);
+        if (!r->isDestroyed()) {
+            if (T* t = r->getComponentInChildren<T>(includeInactive)) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace engine

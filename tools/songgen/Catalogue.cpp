@@ -1,0 +1,34 @@
+#include "Catalogue.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace songgen {
+
+bool readCatalogueEntry(const std::filesystem::path& catalogue, int id, SongSpec& spec, std::string& error) {
+    std::ifstream in(catalogue);
+    if (!in) {
+        error = "cannot open " + catalogue.string();
+        return false;
+    }
+    try {
+        nlohmann::json doc = nlohmann::json::parse(in);
+        for (const auto& s : doc.at("songs")) {
+            if (s.at("id").get<int>() != id)
+                continue;
+            spec.id = id;
+            spec.bpm = s.at("bpm").get<double>();
+            spec.seconds = s.at("seconds").get<double>();
+            spec.difficulty = s.at("difficulty").get<int>();
+            spec.key = s.at("key").get<std::string>();
+            return true;
+        }
+        error = "song " + std::to_string(id) + " is not in the catalogue";
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    return false;
+}
+
+}  // namespace songgen
