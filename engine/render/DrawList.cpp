@@ -76,7 +76,8 @@ void DrawList::begin(const glm::mat4& view, const glm::mat4& projection) {
         }
     }
     if (frame_ % kBoundsKeepFrames == 0) {
-        std::erase_if(bounds_, [&](const auto& kv) { return frame_ - kv.second.lastFrame > kBoundsKeepFrames; });
+        std::erase_if(bounds_,
+                      [&](const auto& kv) { return frame_ - kv.second.lastFrame > kBoundsKeepFrames; });
     }
 }
 
@@ -147,7 +148,8 @@ void DrawList::finish() {
         }
     }
     std::sort(order_.begin(), order_.end(), [](const SortEntry& a, const SortEntry& b) {
-        return a.group != b.group ? a.group < b.group : (a.depth != b.depth ? a.depth < b.depth : a.index < b.index);
+        return a.group != b.group ? a.group < b.group
+                                  : (a.depth != b.depth ? a.depth < b.depth : a.index < b.index);
     });
     for (std::size_t i = 0; i < order_.size();) {
         std::size_t j = i;

@@ -28,7 +28,8 @@ void NullRenderBackend::drawBatch(const DrawList& list, const DrawBatch& batch) 
     }
 }
 
-void NullRenderBackend::drawSprites(const Material&, BlendMode, SpriteShape, std::span<const SpriteVertex> vertices) {
+void NullRenderBackend::drawSprites(const Material&, BlendMode, SpriteShape,
+                                    std::span<const SpriteVertex> vertices) {
     if (vertices.size() < 3) {
         return;
     }

@@ -15,7 +15,7 @@ public:
     void beginFrame(const FrameParams& params) override;
     void drawBatch(const DrawList& list, const DrawBatch& batch) override;
     void drawSprites(const Material& material, BlendMode blend, SpriteShape shape,
-                             std::span<const SpriteVertex> vertices) override;
+                     std::span<const SpriteVertex> vertices) override;
     void drawUi(const UiDrawData& ui) override;
     void endFrame() override;
     std::uint32_t createTexture(int width, int height, std::span<const std::uint8_t> rgba) override;

@@ -37,7 +37,8 @@ public:
     // Makes a texture from tightly packed RGBA8 pixels; 0 when it cannot.
     virtual std::uint32_t createTexture(int width, int height, std::span<const std::uint8_t> rgba) = 0;
     // Replaces a texture's pixels (same size) or resizes it.
-    virtual void updateTexture(std::uint32_t texture, int width, int height, std::span<const std::uint8_t> rgba) = 0;
+    virtual void updateTexture(std::uint32_t texture, int width, int height,
+                               std::span<const std::uint8_t> rgba) = 0;
     // Frees a texture; 0 and unknown ids are ignored.
     virtual void destroyTexture(std::uint32_t texture) = 0;
 

@@ -52,8 +52,8 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::create(std::string& error) {
 bool GlRenderBackend::init(std::string& error) {
     es_ = !epoxy_is_desktop_gl();
     auto build = [&](const gl::ShaderSource& s) {
-        return gl::GlProgram::build(s.name, gl::versioned(s.vertex, es_, false), gl::versioned(s.fragment, es_, true),
-                                    error);
+        return gl::GlProgram::build(s.name, gl::versioned(s.vertex, es_, false),
+                                    gl::versioned(s.fragment, es_, true), error);
     };
     for (int k = 0; k < kShaderKindCount; ++k) {
         const auto kind = static_cast<ShaderKind>(k);
@@ -87,16 +87,20 @@ bool GlRenderBackend::init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, sprites_.vbo);
     reserve(GL_ARRAY_BUFFER, sprites_.vboBytes, 4096 * sizeof(SpriteVertex), GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), byteOffset(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          byteOffset(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), byteOffset(offsetof(SpriteVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          byteOffset(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), byteOffset(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          byteOffset(offsetof(SpriteVertex, color)));
     glBindVertexArray(uiStream_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, uiStream_.vbo);
     reserve(GL_ARRAY_BUFFER, uiStream_.vboBytes, 4096 * sizeof(UiVertex), GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          byteOffset(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), byteOffset(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(3);
@@ -180,7 +184,8 @@ void GlRenderBackend::sendFrameUniforms(gl::GlProgram& program) {
         }
         const Uniforms& u = uniforms_[k];
         glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-        glUniform3f(u.cameraPos, params_.cameraPosition.x, params_.cameraPosition.y, params_.cameraPosition.z);
+        glUniform3f(u.cameraPos, params_.cameraPosition.x, params_.cameraPosition.y,
+                    params_.cameraPosition.z);
         const FogParams& f = params_.fog;
         glUniform4f(u.fogColor, f.color.r, f.color.g, f.color.b, 1.0f);
         glUniform1i(u.fogMode, static_cast<GLint>(f.mode));
@@ -344,13 +349,15 @@ void GlRenderBackend::drawMerged(std::span<const DrawItem> items) {
         const glm::mat3 normalMatrix(item.model);
         for (std::size_t i = 0; i < n; ++i) {
             stagePositions_.push_back(glm::vec3(item.model * glm::vec4(m.vertices()[i], 1.0f)));
-            stageNormals_.push_back(m.normals().size() == n ? normalMatrix * m.normals()[i] : glm::vec3(0.0f));
+            stageNormals_.push_back(m.normals().size() == n ? normalMatrix * m.normals()[i]
+                                                            : glm::vec3(0.0f));
             stageUVs_.push_back(m.uvs().size() == n ? m.uvs()[i] : glm::vec2(0.5f));
         }
         const auto& tris = m.triangles();
         for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
             if (tris[t] < n && tris[t + 1] < n && tris[t + 2] < n) {
-                stageIndices_.insert(stageIndices_.end(), {base + tris[t], base + tris[t + 1], base + tris[t + 2]});
+                stageIndices_.insert(stageIndices_.end(),
+                                     {base + tris[t], base + tris[t + 1], base + tris[t + 2]});
             }
         }
     }
@@ -372,7 +379,8 @@ void GlRenderBackend::drawMerged(std::span<const DrawItem> items) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, byteOffset(posBytes * 2));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ibo);
-    reserve(GL_ELEMENT_ARRAY_BUFFER, merged_.iboBytes, stageIndices_.size() * sizeof(std::uint32_t), GL_STREAM_DRAW);
+    reserve(GL_ELEMENT_ARRAY_BUFFER, merged_.iboBytes, stageIndices_.size() * sizeof(std::uint32_t),
+            GL_STREAM_DRAW);
     subData(GL_ELEMENT_ARRAY_BUFFER, 0, stageIndices_.size() * sizeof(std::uint32_t), stageIndices_.data());
 
     const glm::mat4 identity(1.0f);
@@ -393,7 +401,8 @@ void GlRenderBackend::drawSprites(const Material& material, BlendMode blend, Spr
     }
     gl::GlProgram& program = useProgram(ShaderKind::Sprite);
     program.applyMaterial(material);
-    glUniform1i(uniforms_[static_cast<std::size_t>(ShaderKind::Sprite)].shape, shape == SpriteShape::Round ? 0 : 1);
+    glUniform1i(uniforms_[static_cast<std::size_t>(ShaderKind::Sprite)].shape,
+                shape == SpriteShape::Round ? 0 : 1);
     setBlend(blend == BlendMode::Opaque ? BlendMode::Alpha : blend, true);
     glBindVertexArray(sprites_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, sprites_.vbo);
@@ -522,9 +531,10 @@ void GlRenderBackend::drawUi(const UiDrawData& ui) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ui_->use();
     current_ = ui_.get();
-    const glm::vec2 screen = ui.screenSize.x > 0 && ui.screenSize.y > 0
-                                 ? ui.screenSize
-                                 : glm::vec2(static_cast<float>(params_.width), static_cast<float>(params_.height));
+    const glm::vec2 screen =
+        ui.screenSize.x > 0 && ui.screenSize.y > 0
+            ? ui.screenSize
+            : glm::vec2(static_cast<float>(params_.width), static_cast<float>(params_.height));
     glUniform2f(ui_->location("uScreenSize"), screen.x, screen.y);
     glUniform1i(ui_->location("uMainTex"), 0);
     glBindVertexArray(uiStream_.vao);
@@ -532,7 +542,8 @@ void GlRenderBackend::drawUi(const UiDrawData& ui) {
     reserve(GL_ARRAY_BUFFER, uiStream_.vboBytes, ui.vertices.size() * sizeof(UiVertex), GL_STREAM_DRAW);
     subData(GL_ARRAY_BUFFER, 0, ui.vertices.size() * sizeof(UiVertex), ui.vertices.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiStream_.ibo);
-    reserve(GL_ELEMENT_ARRAY_BUFFER, uiStream_.iboBytes, ui.indices.size() * sizeof(std::uint32_t), GL_STREAM_DRAW);
+    reserve(GL_ELEMENT_ARRAY_BUFFER, uiStream_.iboBytes, ui.indices.size() * sizeof(std::uint32_t),
+            GL_STREAM_DRAW);
     subData(GL_ELEMENT_ARRAY_BUFFER, 0, ui.indices.size() * sizeof(std::uint32_t), ui.indices.data());
     glActiveTexture(GL_TEXTURE0);
 
@@ -544,8 +555,8 @@ void GlRenderBackend::drawUi(const UiDrawData& ui) {
         const UiDrawCommand& c = ui.commands[i];
         std::uint32_t count = c.indexCount;
         std::size_t j = i + 1;
-        while (j < ui.commands.size() && ui.commands[j].texture == c.texture && ui.commands[j].clip == c.clip &&
-               ui.commands[j].firstIndex == c.firstIndex + count) {
+        while (j < ui.commands.size() && ui.commands[j].texture == c.texture &&
+               ui.commands[j].clip == c.clip && ui.commands[j].firstIndex == c.firstIndex + count) {
             count += ui.commands[j].indexCount;
             ++j;
         }
@@ -585,8 +596,8 @@ void GlRenderBackend::endFrame() {
 }
 
 void GlRenderBackend::pruneMeshes() {
-    std::erase_if(meshes_, [&](auto& kv) {
-        GpuMesh& g = kv.second;
+    std::erase_if(meshes_, [&](const auto& kv) {
+        GpuMesh g = kv.second;
         if (frame_ - g.lastFrame <= kMeshKeepFrames && !(g.owned && g.owner.expired())) {
             return false;
         }
@@ -599,7 +610,8 @@ void GlRenderBackend::pruneMeshes() {
 
 std::uint32_t GlRenderBackend::createTexture(int width, int height, std::span<const std::uint8_t> rgba) {
     if (width <= 0 || height <= 0 ||
-        (!rgba.empty() && rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)) {
+        (!rgba.empty() &&
+         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)) {
         return 0;
     }
     GLuint id = 0;

@@ -31,11 +31,12 @@ public:
     void beginFrame(const FrameParams& params) override;
     void drawBatch(const DrawList& list, const DrawBatch& batch) override;
     void drawSprites(const Material& material, BlendMode blend, SpriteShape shape,
-                             std::span<const SpriteVertex> vertices) override;
+                     std::span<const SpriteVertex> vertices) override;
     void drawUi(const UiDrawData& ui) override;
     void endFrame() override;
     std::uint32_t createTexture(int width, int height, std::span<const std::uint8_t> rgba) override;
-    void updateTexture(std::uint32_t texture, int width, int height, std::span<const std::uint8_t> rgba) override;
+    void updateTexture(std::uint32_t texture, int width, int height,
+                       std::span<const std::uint8_t> rgba) override;
     void destroyTexture(std::uint32_t texture) override;
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
 
@@ -92,9 +93,9 @@ private:
 
     GlRenderBackend() = default;
     bool init(std::string& error);
-    GlProgram& useProgram(ShaderKind kind);
+    gl::GlProgram& useProgram(ShaderKind kind);
     void bindMaterialTexture(ShaderKind kind, const Material& material);
-    void sendFrameUniforms(GlProgram& program);
+    void sendFrameUniforms(gl::GlProgram& program);
     void setBlend(BlendMode blend, bool premultiplied);
     GpuMesh& gpuMesh(const DrawItem& item);
     void upload(GpuMesh& gpu, const Mesh& mesh);
@@ -102,15 +103,15 @@ private:
     void resolve();
     void ensureTarget(Target& t, int width, int height, bool withDepth);
     void freeTarget(Target& t);
-    void fullscreen(GlProgram& program);
+    void fullscreen(gl::GlProgram& program);
     void pruneMeshes();
 
-    std::array<std::unique_ptr<GlProgram>, kShaderKindCount> programs_;
+    std::array<std::unique_ptr<gl::GlProgram>, kShaderKindCount> programs_;
     std::array<Uniforms, kShaderKindCount> uniforms_;
-    std::unique_ptr<GlProgram> bright_;
-    std::unique_ptr<GlProgram> blur_;
-    std::unique_ptr<GlProgram> composite_;
-    std::unique_ptr<GlProgram> ui_;
+    std::unique_ptr<gl::GlProgram> bright_;
+    std::unique_ptr<gl::GlProgram> blur_;
+    std::unique_ptr<gl::GlProgram> composite_;
+    std::unique_ptr<gl::GlProgram> ui_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     Stream merged_;
     Stream sprites_;
@@ -123,7 +124,7 @@ private:
     glm::mat4 viewProj_{1.0f};
     std::uint64_t frame_ = 0;
     std::uint32_t output_ = 0;
-    const GlProgram* current_ = nullptr;
+    const gl::GlProgram* current_ = nullptr;
     BlendMode blend_ = BlendMode::Opaque;
     bool resolved_ = true;
     bool inFrame_ = false;

@@ -41,23 +41,23 @@ void main() {
 }
 )";
 
-#define ARCROLL_FOG_HEADER                                                                    \
-    "layout(location = 0) out vec4 fragColor;\n"                                              \
-    "uniform vec3 uCameraPos;\n"                                                              \
-    "uniform vec4 uFogColor;\n"                                                               \
-    "uniform int uFogMode;\n"                                                                 \
-    "uniform vec3 uFogParams;\n"                                                              \
-    "uniform float uTime;\n"                                                                  \
-    "float fogFactor(vec3 p) {\n"                                                             \
-    "    float d = length(p - uCameraPos);\n"                                                 \
-    "    if (uFogMode == 1) {\n"                                                              \
+#define ARCROLL_FOG_HEADER                                                                           \
+    "layout(location = 0) out vec4 fragColor;\n"                                                     \
+    "uniform vec3 uCameraPos;\n"                                                                     \
+    "uniform vec4 uFogColor;\n"                                                                      \
+    "uniform int uFogMode;\n"                                                                        \
+    "uniform vec3 uFogParams;\n"                                                                     \
+    "uniform float uTime;\n"                                                                         \
+    "float fogFactor(vec3 p) {\n"                                                                    \
+    "    float d = length(p - uCameraPos);\n"                                                        \
+    "    if (uFogMode == 1) {\n"                                                                     \
     "        return clamp((d - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);\n" \
-    "    }\n"                                                                                 \
-    "    if (uFogMode == 2) {\n"                                                              \
-    "        float x = uFogParams.x * d;\n"                                                   \
-    "        return 1.0 - clamp(exp(-x * x), 0.0, 1.0);\n"                                    \
-    "    }\n"                                                                                 \
-    "    return 0.0;\n"                                                                       \
+    "    }\n"                                                                                        \
+    "    if (uFogMode == 2) {\n"                                                                     \
+    "        float x = uFogParams.x * d;\n"                                                          \
+    "        return 1.0 - clamp(exp(-x * x), 0.0, 1.0);\n"                                           \
+    "    }\n"                                                                                        \
+    "    return 0.0;\n"                                                                              \
     "}\n"
 
 #define ARCROLL_MESH_INPUTS \
@@ -152,7 +152,8 @@ void main() {
 )";
 
 // uShape 0: round soft particle; 1: ribbon soft across its width.
-constexpr const char* kSpriteFragment = "in vec3 vWorldPos;\nin vec2 vUV;\nin vec4 vColor;\n" ARCROLL_FOG_HEADER R"(
+constexpr const char* kSpriteFragment =
+    "in vec3 vWorldPos;\nin vec2 vUV;\nin vec4 vColor;\n" ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
 uniform int uShape;
 void main() {
