@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/scene/Engine.h"
+#include "game/resources/AtlasUtil.h"
 #include "game/resources/CdnUrl.h"
 #include "game/resources/DownScript.h"
 #include "game/resources/Encryption.h"
@@ -170,4 +171,15 @@ TEST_F(CdnComponents, SongDownloadFollowsTheSignedUrlAndRequestsReportTheirText)
     down->down("123", [&](DownScript::DownResult r) { results.push_back(r); });
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[2], DownScript::DownResult::Error);
+}
+
+TEST_F(ResourceFiles, AtlasIsKeptOnceFoundAndRetriedAfterAMiss) {
+    engine::ui::SpriteAtlas::clearRegistered();
+    EXPECT_EQ(AtlasUtil::getAtlas_shop(), nullptr);  // no packaged atlas in this test's assets
+    auto shop = engine::ui::SpriteAtlas::parse("shop", R"({"width":4,"height":4,"sprites":{}})");
+    ASSERT_NE(shop, nullptr);
+    engine::ui::SpriteAtlas::registerAtlas(shop);
+    EXPECT_EQ(AtlasUtil::getAtlas_shop(), shop);
+    engine::ui::SpriteAtlas::clearRegistered();
+    EXPECT_EQ(AtlasUtil::getAtlas_shop(), shop);  // kept after the first find
 }
