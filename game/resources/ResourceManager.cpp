@@ -5,6 +5,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
+#include "game/audio/AudioScript.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
@@ -46,6 +47,13 @@ void ResourceManager::Init() {
     Resmgr = &ResmgrNative::Instance();
     remoteUrlTest = engine::Config::getString("remoteResourceUrl");
     engine::net::Http::installFramePoll();
+    // The music player asks the facade for song clips.
+    AudioScript::setSongSource(
+        [](const std::string& songPath, AudioScript::ClipCallback onLoad,
+           AudioScript::ProgressCallback onProgress) {
+            ResourceManager::Instance()->LoadAudio(songPath, std::move(onLoad), std::move(onProgress));
+        },
+        [](const std::string& songPath) { return ResourceManager::Instance()->LoadAudio(songPath); });
 }
 
 void ResourceManager::update() {
@@ -295,9 +303,14 @@ void ResourceManager::NoteDownload(const std::string& file,
 }
 
 void ResourceManager::AudioDownload(const std::string& file, std::function<void(const AudioClip&)> onload) {
-    startTask(IEGet(remoteFile(remoteUrlTest, file), true, [onload](const RequestPtr& r) {
+    startTask(IEGet(remoteFile(remoteUrlTest, file), true, [file, onload](const RequestPtr& r) {
         if (onload) {
-            onload(r->hasError() ? nullptr : r->audioClip());
+            AudioClip clip;
+            if (auto data = r->hasError() ? nullptr : r->audioClip()) {
+                clip = engine::AudioClip::songFromMemory(file, std::make_shared<std::vector<std::uint8_t>>(
+                                                                   data->bytes.begin(), data->bytes.end()));
+            }
+            onload(clip);
         }
     }));
 }
