@@ -49,6 +49,16 @@ TEST_F(DrawListTest, ImagesBecomeScreenQuadsWithTheirSpriteAndColour) {
     EXPECT_EQ(list_.textures[q.texture].atlas, "testatlas");
     EXPECT_EQ(q.clip, (UiRect{0, 0, 1080, 2340}));
 
+    // Keeping the sprite's 2:1 shape in a 100 x 50 box that was made square.
+    o->getComponent<RectTransform>()->sizeDelta = {100, 100};
+    img->preserveAspect = true;
+    UiSystem::setScreen({720, 1560});
+    UiSystem::buildDrawList(list_);
+    ASSERT_EQ(list_.quads.size(), 1u);
+    EXPECT_FLOAT_EQ(list_.quads[0].pos[2].x - list_.quads[0].pos[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(list_.quads[0].pos[0].y - list_.quads[0].pos[2].y, 50.0f);
+    EXPECT_FLOAT_EQ(list_.quads[0].pos[0].y, 1560.0f - 755.0f) << "centred in the box";
+
     img->setSprite("testatlas", "no_such_sprite");
     UiSystem::buildDrawList(list_);
     EXPECT_TRUE(list_.quads.empty()) << "a missing sprite leaves the image empty";

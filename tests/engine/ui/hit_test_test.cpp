@@ -165,8 +165,13 @@ TEST_F(HitTest, TogglesInAGroupAndASlider) {
             [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(t);
     }
+    GameObject* check = box("Check", toggles[0]->gameObject(), {0, 0}, {20, 20});
+    check->getComponent<Image>()->raycastTarget = false;
+    toggles[0]->graphic = engine::Ref<Graphic>(check->getComponent<Image>());
     toggles[0]->setIsOn(true);
+    EXPECT_TRUE(check->getComponent<Image>()->enabled()) << "the check mark shows while on";
     tap(at(360, 780));  // T1 on: T0 goes off
+    EXPECT_FALSE(check->getComponent<Image>()->enabled());
     tap(at(360, 780));  // T1 again: stays on, the group needs one on
     group->allowSwitchOff = true;
     tap(at(360, 780));  // now it may go off
