@@ -149,3 +149,26 @@ TEST_F(DrawListTest, TextDrawsGlyphQuadsInsideItsRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteAtlasTest, ParsesRectsAndBordersAndRefusesWhatIsNotAnAtlas) {
+    const auto atlas = SpriteAtlas::parse("common", R"({ "texture": "common.png", "width": 200, "height": 100,
+        "sprites": { "star1": [0, 0, 50, 50], "btn": { "rect": [100, 20, 80, 40], "border": [8, 4, 8, 4] },
+                     "broken": [1, 2] } })");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->texture(), "common.png");
+    const Sprite* btn = atlas->sprite("btn");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_FLOAT_EQ(btn->u0, 0.5f);
+    EXPECT_FLOAT_EQ(btn->v0, 0.2f);
+    EXPECT_FLOAT_EQ(btn->u1, 0.9f);
+    EXPECT_FLOAT_EQ(btn->v1, 0.6f);
+    EXPECT_EQ(btn->border, glm::vec4(8, 4, 8, 4));
+    EXPECT_NE(atlas->sprite("star1"), nullptr);
+    EXPECT_EQ(atlas->sprite("broken"), nullptr);
+    EXPECT_FALSE(SpriteAtlas::parse("x", "not json"));
+    EXPECT_FALSE(SpriteAtlas::parse("x", R"({ "sprites": {} })")) << "no texture size";
+}
+
+}  // namespace
