@@ -57,7 +57,10 @@ TEST_F(HitTest, HighCanvasLiesAboveTheMainCanvasWhateverTheSceneOrder) {
     high_->transform()->setAsFirstSibling();
     tap(at(360, 780));
     tap(at(360 + 150, 780));
-    EXPECT_EQ(clicks, (std::vector<std::string>{"Popup", "Screen"}));
+    // Even when a scene template gave both canvases the same sorting order.
+    high_->getComponent<Canvas>()->sortingOrder = 0;
+    tap(at(360, 780));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Popup", "Screen", "Popup"}));
 }
 
 TEST_F(HitTest, CanvasGroupsLockOrPassThrough) {
