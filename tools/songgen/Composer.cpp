@@ -479,7 +479,7 @@ private:
                 break;
             }
             case SectionKind::Verse:
-                emit(verseHook_, s.firstBar, s.bars, 0.6f, gentle_ ? 5 : 4);
+                emit(verseHook_, s.firstBar, s.bars, 0.5f, 5);
                 break;
             case SectionKind::Break: {
                 // Long held notes over the pad: one chord tone per bar.
