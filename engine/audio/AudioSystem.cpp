@@ -104,7 +104,8 @@ void shutdown() {
     if (s.device)
         s.device->close();
     // Voices may outlive the device and still ask for their position.
-    if (s.mixer) s.mixer->detachDevice();
+    if (s.mixer)
+        s.mixer->detachDevice();
     s.device.reset();
     s.mixer.reset();
 }
