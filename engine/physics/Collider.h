@@ -10,6 +10,10 @@
 
 #include "engine/render/Mesh.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace engine::physics {
 
 class PhysicsWorld;
@@ -39,6 +43,8 @@ public:
     std::shared_ptr<const render::Mesh> mesh;
 
     glm::mat4 worldMatrix{1.0f};
+    // When set, each step takes worldMatrix from this transform first.
+    const Transform* follow = nullptr;
     bool isTrigger = false;
     bool enabled = true;
     std::string tag;

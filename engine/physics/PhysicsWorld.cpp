@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/Transform.h"
+
 namespace engine::physics {
 
 PhysicsWorld& PhysicsWorld::main() {
@@ -44,7 +46,11 @@ void PhysicsWorld::step() {
     stepping_ = true;
     triggers_.clear();
     for (Collider* c : colliders_) {
-        if (c && c->isTrigger)
+        if (!c)
+            continue;
+        if (c->follow)
+            c->worldMatrix = c->follow->localToWorldMatrix();
+        if (c->isTrigger)
             triggers_.push_back(c);
     }
     nextContacts_.clear();

@@ -23,19 +23,23 @@ public:
     // Composite-format variants: the arguments are formatted only when the level lets the line through.
     template <typename... Args>
     static void Debug(std::string_view format, const Args&... args) {
-        if (passes(EDebugLevel::Debug)) Debug(engine::text::formatText(format, args...));
+        if (passes(EDebugLevel::Debug))
+            Debug(engine::text::formatText(format, args...));
     }
     template <typename... Args>
     static void Info(std::string_view format, const Args&... args) {
-        if (passes(EDebugLevel::Info)) Info(engine::text::formatText(format, args...));
+        if (passes(EDebugLevel::Info))
+            Info(engine::text::formatText(format, args...));
     }
     template <typename... Args>
     static void Warn(std::string_view format, const Args&... args) {
-        if (passes(EDebugLevel::Warn)) Warn(engine::text::formatText(format, args...));
+        if (passes(EDebugLevel::Warn))
+            Warn(engine::text::formatText(format, args...));
     }
     template <typename... Args>
     static void Error(std::string_view format, const Args&... args) {
-        if (passes(EDebugLevel::Error)) Error(engine::text::formatText(format, args...));
+        if (passes(EDebugLevel::Error))
+            Error(engine::text::formatText(format, args...));
     }
 
     // Exceptions are reported where they are caught; this entry point writes nothing.

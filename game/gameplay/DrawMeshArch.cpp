@@ -4,6 +4,8 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "game/gameplay/GameplayPorts.h"
+
 namespace arcroll {
 
 namespace {
@@ -12,6 +14,30 @@ constexpr std::int64_t kFineMeshRam = 2'500'000'000LL;
 }  // namespace
 
 DrawMeshArch::DrawMeshArch() : mesh_(std::make_shared<engine::render::Mesh>()) {}
+
+DrawMeshArch::DrawMeshArch(const DrawMeshArch& other)
+    : Component(other),
+      isEnableMeshCollider(other.isEnableMeshCollider),
+      radius(other.radius),
+      thickness(other.thickness),
+      smooth(other.smooth),
+      size(other.size),
+      depth(other.depth),
+      textureWidth(other.textureWidth),
+      textureHeight(other.textureHeight),
+      mesh_(std::make_shared<engine::render::Mesh>()) {}
+
+void DrawMeshArch::awake() {
+    meshFilter = getComponent<engine::render::MeshFilter>();
+    meshCollider = getComponent<engine::physics::MeshCollider>();
+    // The filter shows the mesh this arch fills.
+    if (auto* f = meshFilter.get())
+        f->mesh = mesh_;
+}
+
+void DrawMeshArch::refreshMesh() {
+    refreshMesh(GameplayPorts::current().deviceFacts().totalRam());
+}
 
 int DrawMeshArch::segmentCount(float sizeDegrees, std::int64_t totalRamBytes) {
     const float perCircle = totalRamBytes < kFineMeshRam ? 30.0f : 60.0f;
@@ -90,6 +116,11 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
         tri.insert(tri.end(), {w + 2, w + 1, w, w + 2, w + 3, w + 1});
     }
     m.markChanged();
+    if (auto* c = meshCollider.get()) {
+        c->setEnabled(isEnableMeshCollider);
+        if (isEnableMeshCollider)
+            c->setMesh(mesh_);
+    }
 }
 
 }  // namespace arcroll

@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/physics/Colliders.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Component.h"
 
 namespace arcroll {
 
 // Builds an arch: a thick ring sector centred on the top of the ring (+y), in the
 // element's local space (x, y across the track, z along it). The element's own
 // rotation about z turns it to its angle. Rebuilt whenever its width changes.
-class DrawMeshArch {
+class DrawMeshArch : public engine::Component {
 public:
     bool isEnableMeshCollider = false;
     float radius = 1.0f;
@@ -18,13 +21,18 @@ public:
     int smooth = 6;
     float size = 120.0f;
     float depth = 1.0f;
+    engine::Ref<engine::render::MeshFilter> meshFilter;
+    engine::Ref<engine::physics::MeshCollider> meshCollider;
     float textureWidth = 1024.0f;
     float textureHeight = 128.0f;
 
     DrawMeshArch();
+    DrawMeshArch(const DrawMeshArch& other);
 
-    // Rebuilds the mesh from the fields; `totalRamBytes` picks the resolution
-    // (30 segments per full circle below 2.5 GB of RAM, 60 from there on).
+    // Rebuilds the mesh from the fields at the device's resolution.
+    void refreshMesh();
+    // Rebuilds for a device with `totalRamBytes` of memory (30 segments per full
+    // circle below 2.5 GB, 60 from there on).
     void refreshMesh(std::int64_t totalRamBytes);
 
     // Segment count for an arch `sizeDegrees` wide: always even, never below 2.
@@ -32,8 +40,9 @@ public:
 
     // The mesh the arch writes into (kept and refilled across rebuilds).
     const std::shared_ptr<engine::render::Mesh>& mesh() const { return mesh_; }
-    // Uses `mesh` from now on (the instance's mesh filter hands over its mesh).
-    void setMesh(std::shared_ptr<engine::render::Mesh> mesh) { mesh_ = std::move(mesh); }
+
+protected:
+    void awake() override;
 
 private:
     std::shared_ptr<engine::render::Mesh> mesh_;

@@ -10,6 +10,19 @@ constexpr std::size_t kInitialEntries = 242;
 MeshCreator::MeshCreator()
     : vertices(kInitialEntries), uvs(kInitialEntries), mesh_(std::make_shared<engine::render::Mesh>()) {}
 
+MeshCreator::MeshCreator(const MeshCreator& other)
+    : Component(other),
+      vertices(other.vertices.size()),
+      uvs(other.uvs.size()),
+      drawLineInterval(other.drawLineInterval),
+      mesh_(std::make_shared<engine::render::Mesh>()) {}
+
+void MeshCreator::awake() {
+    meshFilter = getComponent<engine::render::MeshFilter>();
+    if (auto* f = meshFilter.get())
+        f->mesh = mesh_;
+}
+
 void MeshCreator::MeshFilterSetData() {
     if (!mesh_ || vertices.empty() || triangles.empty())
         return;

@@ -8,21 +8,24 @@
 #include <glm/vec3.hpp>
 
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/Component.h"
 
 namespace arcroll {
 
 // Base of the generated meshes: fills its arrays in three steps and hands them to
 // the mesh. The arrays are kept between builds so a rebuild reuses their storage.
-class MeshCreator {
+class MeshCreator : public engine::Component {
 public:
     std::vector<glm::vec3> vertices;
     std::vector<glm::vec3> normals;  // never filled: the shaders do not light these strips
     std::vector<std::uint32_t> triangles;
     std::vector<glm::vec2> uvs;
+    engine::Ref<engine::render::MeshFilter> meshFilter;
     float drawLineInterval = 0.01f;
 
     MeshCreator();
-    virtual ~MeshCreator() = default;
+    MeshCreator(const MeshCreator& other);
 
     // Fills `vertices`.
     virtual void GenerateVertices() = 0;
@@ -35,7 +38,10 @@ public:
 
     // The mesh the arrays go to.
     const std::shared_ptr<engine::render::Mesh>& mesh() const { return mesh_; }
-    void setMesh(std::shared_ptr<engine::render::Mesh> mesh) { mesh_ = std::move(mesh); }
+
+protected:
+    // Finds the mesh filter and gives it a new empty mesh.
+    void awake() override;
 
 private:
     std::shared_ptr<engine::render::Mesh> mesh_;

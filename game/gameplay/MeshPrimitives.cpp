@@ -26,6 +26,26 @@ float rimAngle(int i, int s) {
 }
 }  // namespace
 
+void DrawMeshPrimitive::start() {
+    meshFilter_ = getComponent<engine::render::MeshFilter>();
+    meshCollider_ = getComponent<engine::physics::MeshCollider>();
+    if (buildsAtStart())
+        rebuild();
+}
+
+void DrawMeshPrimitive::update() {
+    rebuild();
+}
+
+void DrawMeshPrimitive::rebuild() {
+    auto* filter = meshFilter_.get();
+    if (!filter)
+        return;
+    build(*filter->mesh);
+    if (auto* c = meshCollider_.get(); c && isEnableMeshCollider)
+        c->setMesh(filter->mesh);
+}
+
 void DrawMeshCone::build(engine::render::Mesh& mesh) const {
     const int s = smooth < 3 ? 3 : smooth;
     Writer w(mesh);

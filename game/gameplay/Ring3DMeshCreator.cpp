@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/scene/Transform.h"
+
 namespace arcroll {
 
 int Ring3DMeshCreator::segmentsFor(float angleArea, float minAngleDegrees) {
@@ -37,7 +39,8 @@ void Ring3DMeshCreator::GenerateMesh() {
     GenerateTrangles();
     GenerateUVs();
     MeshFilterSetData();
-    localScale[0] = localScale[1] = localScale[2] = 1.0f;
+    if (gameObject())
+        transform()->setLocalScale(glm::vec3(1.0f));
 }
 
 void Ring3DMeshCreator::GenerateVertices() {

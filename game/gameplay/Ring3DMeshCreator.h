@@ -45,9 +45,6 @@ public:
 
     // Segment count an extent gives (0 means the spiral cannot be built).
     static int segmentsFor(float angleArea, float minAngleDegrees = 3.0f);
-
-    // The local scale the build resets (the pooled instance may have been scaled).
-    float localScale[3] = {1.0f, 1.0f, 1.0f};
 };
 
 }  // namespace arcroll

@@ -162,10 +162,10 @@ TEST(MeshPrimitives, CountsAndUnitNormals) {
                      {"cylinder", {}, 2 * 7 + 2 * 7, 3 * (2 * 6 + 2 * 6)},
                      {"cube", {}, 24, 36},
                      {"plane", {}, 4, 6}};
-    DrawMeshCone{}.build(cases[0].mesh);
-    DrawMeshCylinder{}.build(cases[1].mesh);
-    DrawMeshCube{}.build(cases[2].mesh);
-    DrawMeshPlane{}.build(cases[3].mesh);
+    DrawMeshCone().build(cases[0].mesh);
+    DrawMeshCylinder().build(cases[1].mesh);
+    DrawMeshCube().build(cases[2].mesh);
+    DrawMeshPlane().build(cases[3].mesh);
     for (const Case& c : cases) {
         EXPECT_EQ(c.mesh.vertices().size(), c.vertices) << c.name;
         EXPECT_EQ(c.mesh.uvs().size(), c.vertices) << c.name;

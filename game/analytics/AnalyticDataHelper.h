@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/analytics/AnalyticValue.h"
+#include "game/analytics/EventName.h"
+
+namespace arcroll {
+
+// One event tracked before the analytics service started.
+struct ReportBuffer {
+    std::string eventName;
+    std::optional<AnalyticProperties> datas;
+
+    ReportBuffer(std::string name, std::optional<AnalyticProperties> properties)
+        : eventName(std::move(name)), datas(std::move(properties)) {}
+};
+
+// The game's entry points to the main analytics stream. Events tracked before
+// the service has started are kept, in order, and sent once it has.
+class AnalyticDataHelper {
+public:
+    // Sends one event, or buffers it while the service has not started.
+    static void Track(std::string_view eventName, const AnalyticProperties& properties);
+    static void Track(std::string_view eventName);
+    static void Track(EventName eventName, const AnalyticProperties& properties);
+    static void Track(EventName eventName);
+
+    // Sets one user property at once. Before the service exists the latest
+    // value of each property is held and handed over when it is attached.
+    static void UserSet(std::string_view name, const AnalyticValue& data);
+    static void UserSet(EventName name, const AnalyticValue& data);
+
+    // Attaches the started service and marks the stream initialised; held
+    // user properties go to it first. Buffered events wait for SendBuffered.
+    static void Initialise(std::shared_ptr<IAnalyticService> service);
+    // Sends every buffered event in the order tracked, then empties the buffer.
+    static void SendBuffered();
+
+    // Whether the service has started.
+    static bool initialised();
+    // The events waiting for the service.
+    static const std::vector<ReportBuffer>& reportDatas();
+    // Back to the state at process start (tests).
+    static void ResetForTests();
+};
+
+}  // namespace arcroll

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/data/GameClock.h"
+
+namespace arcroll {
+
+// A local date and time of day.
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+
+    friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+// Time stamps, digests, dates, strings and small maths used across the game.
+// (The reward grant and the UI helpers come with the screens that use them.)
+class CommonUtil {
+public:
+    // Whole seconds / milliseconds since 1970-01-01 00:00:00 UTC.
+    static std::int64_t getTimeStamp_Second();
+    static std::int64_t getTimeStamp_Millisecond();
+    // MD5 of the UTF-8 text as 32 lower-case hexadecimal digits.
+    static std::string GetMD5(std::string_view password);
+    // The current wall clock at UTC+8.
+    static LocalDateTime localTimeToBeiJing();
+    // The device's available memory in whole mebibytes (logged).
+    static std::int64_t GetAvailableMemory();
+    // Replaces the memory query (bytes; the device layer plugs in; tests).
+    static void SetAvailableMemoryQuery(std::function<std::int64_t()> query);
+
+    // A stopwatch: start, and milliseconds since the last start.
+    static void jishi_start();
+    static std::int64_t jishi_end();
+
+    static int getCurYear();
+    static int getCurMonth();
+    static int getCurDay();
+    static int getCurHour();
+    static int getCurMinute();
+    static int getCurSecond();
+    // "2024/3" and "2024/3/9": no leading zeros.
+    static std::string getCurYearMonth();
+    static std::string getCurYearMonthDay();
+    // The number of days of the current month.
+    static int getCurMonthAllDays();
+    // The local date-time `timeStamp` seconds after 1970-01-01 00:00 UTC.
+    static LocalDateTime StampToDateTime(std::int64_t timeStamp);
+    // Whole calendar days from the first date text to the second (0 when either does not read).
+    static int tianshucha(std::string_view data_old, std::string_view data_new);
+    // Whole seconds from the first date-time text to the second (0 when either does not read).
+    static std::int64_t miaoshucha(std::string_view data_old, std::string_view data_new);
+    // Reads "2024-03-09", "2024/3/9" and either followed by " 13:05:00".
+    static std::optional<LocalDateTime> ParseDateTime(std::string_view text);
+    // Whether `now` is on a later local calendar day than `before`.
+    static bool IsNewerDay(GameClock::Clock::time_point before, GameClock::Clock::time_point now);
+
+    // "2024/3/9 10:00" gives "2024/03/09"; texts of fewer than three parts are returned as they are.
+    static std::string formatTime(std::string_view time);
+    // `num` left-padded with '0' to `weishu` characters.
+    static std::string intToStrBu0(int num, int weishu);
+    // Splits at `c` into `list` (cleared first; a trailing piece without `c` is added too).
+    static void splitStr(std::string_view str, std::vector<std::string>& list, char c);
+    // The first or the second piece as an integer (0 when missing or not a number).
+    static int splitStr_Start(std::string_view str, char c);
+    static int splitStr_End(std::string_view str, char c);
+    // Whether the text ends with `c`.
+    static bool splitStrIsPerfect(std::string_view str, char c);
+    // The text after the last `c` (the whole text when there is none).
+    static std::string subStringEndByChar(std::string_view str, char c);
+    // Whether a non-empty `containStr` occurs in `sourceStr`.
+    static bool isStrContain(std::string_view sourceStr, std::string_view containStr);
+    // x of item `index` of `size` items `jiange` apart, centred on `centerPosX`.
+    static float getPosX(int size, float jiange, int index, float centerPosX);
+    // The code of the first character (0 for an empty text).
+    static int charToAsc(std::string_view character);
+    static float angleToRadian(float angle);
+    static float twoObjDistance_3D(float ax, float ay, float az, float bx, float by, float bz);
+    // On the x-z plane.
+    static float twoObjDistance_2D(float ax, float az, float bx, float bz);
+    // On the y-z plane.
+    static float twoObjDistance_2D_2(float ay, float az, float by, float bz);
+    // Between two points of a plane.
+    static float twoPointDistance_2D(float ax, float ay, float bx, float by);
+
+    // The device's unique identifier (empty when there is none).
+    static std::string getUID();
+    // Replaces where the identifier comes from (the device layer plugs in; tests).
+    static void SetUIDSource(std::function<std::string()> source);
+};
+
+}  // namespace arcroll

@@ -1,0 +1,11 @@
+#include "game/data/JsonUtils.h"
+
+#include "game/data/Consts.h"
+
+namespace arcroll {
+
+std::string JsonUtils::NotePathOf(std::string_view jsonName) {
+    return Consts::GetNotePath(jsonName);
+}
+
+}  // namespace arcroll

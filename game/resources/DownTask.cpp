@@ -1,0 +1,121 @@
+#include "game/resources/DownTask.h"
+
+#include "engine/platform/Log.h"
+#include "game/resources/ResmgrNative.h"
+
+namespace arcroll {
+
+DownTask::DownTask(std::string url_, std::string path_, std::string tag_, bool download_,
+                   LoadCallback onload_, ProgressCallback progress_)
+    : path(std::move(path_)),
+      tag(std::move(tag_)),
+      url(std::move(url_)),
+      onload(std::move(onload_)),
+      onProgress(std::move(progress_)),
+      download(download_) {}
+
+void DownTask::AddLoadListener(LoadCallback listener) {
+    onload = std::move(listener);
+}
+
+void DownTask::AddProgressListener(ProgressCallback listener) {
+    onProgress = std::move(listener);
+}
+
+void DownTask::OnProgress(float value) {
+    progress = value;
+    if (onProgress) {
+        onProgress(value);
+    }
+}
+
+void DownTask::OnLoad(const RequestPtr& request) {
+    isDone = true;
+    if (onload) {
+        onload(request, path);
+    }
+}
+
+DownTaskRunner::DownTaskRunner(DownTaskPtr task_) : task(std::move(task_)) {
+    mTimer = mTimerNum;
+    mCounter = mCounterNum;
+    HeadRequest();
+}
+
+DownTaskRunner::~DownTaskRunner() {
+    if (headWWW && !headWWW->isDone()) {
+        headWWW->abort();
+    }
+    if (www && !www->isDone()) {
+        www->abort();
+    }
+}
+
+void DownTaskRunner::HeadRequest() {
+    headWWW = engine::net::Request::create(task->url, engine::net::Method::Head);
+    headWWW->send();
+}
+
+void DownTaskRunner::WebRequest() {
+    engine::Log::info("开始加载" + task->url);
+    www = engine::net::Request::create(task->url);
+    const std::string file = ResmgrNative::Instance().cacheurl + "/" + task->path;
+    if (task->download) {
+        handler = std::make_shared<DownloadTaskHandler>(file, *www, task->expect);
+        www->setHandler(handler);
+    } else if (IsMedia(task->url)) {
+        www->setResponseKind(engine::net::ResponseKind::Audio);
+    } else if (IsImage(task->url)) {
+        www->setResponseKind(engine::net::ResponseKind::Texture);
+    }
+    www->send();
+}
+
+bool DownTaskRunner::Watchdog(float deltaTime) {
+    if (!www) {
+        return false;
+    }
+    if (www->downloadProgress() > 0.0f) {
+        return false;  // a download that has started is never timed out
+    }
+    if (mTimer > 0.0f) {
+        mTimer -= deltaTime;
+        // Reaching zero counts as a stall too, or a timer that lands exactly on 0 would never fire.
+        if (mTimer <= 0.0f) {
+            --mCounter;
+            mTimer = mTimerNum;
+            Abort();
+            if (mCounter < 1) {
+                return true;
+            }
+            WebRequest();
+        }
+    }
+    return false;
+}
+
+void DownTaskRunner::Abort() {
+    if (www) {
+        www->abort();
+    }
+    if (handler) {
+        handler->Clean();
+        handler.reset();
+    }
+}
+
+void DownTaskRunner::CleanTemp() {
+    if (handler) {
+        handler->CleanTemp();
+    }
+}
+
+bool DownTaskRunner::IsMedia(std::string_view url) {
+    return url.ends_with(".mp3");
+}
+
+bool DownTaskRunner::IsImage(std::string_view url) {
+    return url.ends_with(".png") || url.ends_with(".jpg");
+}
+
+}  // namespace arcroll

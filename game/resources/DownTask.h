@@ -1,0 +1,152 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/crypto/Crypto.h"
+#include "game/resources/ResTypes.h"
+
+// One request of the resource store's queue, the object that drives it, and
+// the streaming handler that resumes downloads into the cache.
+namespace arcroll {
+
+// What the version lists announced for a download; checked when it completes.
+struct DownloadExpectation {
+    std::string hash;       // Base64 SHA-1; empty: nothing announced
+    std::int64_t size = 0;  // meaningful only with a hash
+};
+
+class DownTask {
+public:
+    DownTask(std::string url, std::string path, std::string tag, bool download, LoadCallback onload,
+             ProgressCallback progress);
+
+    std::string path;
+    std::string tag;
+    std::string url;
+    LoadCallback onload;
+    ProgressCallback onProgress;
+    bool download = false;
+    bool isDone = false;
+    float progress = 0.0f;
+    DownloadExpectation expect;
+
+    // Subscribes `listener` (replacing the earlier one).
+    void AddLoadListener(LoadCallback listener);
+    void AddProgressListener(ProgressCallback listener);
+    // Records and forwards the progress.
+    void OnProgress(float value);
+    // Marks the task done and calls onload(request, path).
+    void OnLoad(const RequestPtr& request);
+};
+using DownTaskPtr = std::shared_ptr<DownTask>;
+
+// Streams a download into "<path>.temp" and renames it to `path` when the
+// response completes. Its response hooks run on the transfer thread; the
+// cleanup calls run on the main thread once the request is done or aborted.
+class DownloadTaskHandler : public engine::net::ResponseHandler {
+public:
+    static constexpr std::size_t kReceiveBuffer = 204800;
+
+    // Opens the partial file and adds the Range header for its length to `request`.
+    DownloadTaskHandler(std::string path, engine::net::Request& request, DownloadExpectation expect = {});
+    ~DownloadTaskHandler() override;
+
+    std::vector<std::function<void()>> StartDownloadEvent;  // raised on the transfer thread
+
+    // Response hooks (transfer thread).
+    void onResponse(long code, std::optional<std::uint64_t> contentLength,
+                    const engine::net::Headers& headers) override;
+    bool onData(const char* data, std::size_t size) override;
+    std::string onComplete() override;
+    std::string failureText() const override;
+    float progress() const override { return GetProgress(); }
+
+    // 0 until the length is known, then CurFileSize / TotalFileSize.
+    float GetProgress() const;
+    // The finished file's bytes, read on first use (empty when it is missing).
+    const std::string& GetData();
+    // Nothing: a download has no text.
+    std::string GetText() const { return {}; }
+    // Closes the partial file (kept for resuming).
+    void Clean();
+    // Closes and deletes the partial file.
+    void CleanTemp();
+
+    // Kibibytes per second, truncated to two decimals.
+    float Speed() const;
+    std::uint64_t FileSize() const { return TotalFileSize.load(); }
+    float DownloadProgress() const { return GetProgress(); }
+    // Size and Base64 SHA-1 of the finished file (set by a successful completion).
+    std::int64_t finishedSize() const { return finishedSize_; }
+    const std::string& finishedHash() const { return finishedHash_; }
+    const std::string& tempPath() const { return tempPath_; }
+
+    std::uint64_t mLocalFileSize = 0;
+    std::atomic<std::uint64_t> TotalFileSize{0};
+    std::atomic<std::uint64_t> CurFileSize{0};
+    std::atomic<float> DownloadSpeed{0.0f};
+
+private:
+    bool SaveTemp();
+    bool openTemp(const char* mode);
+    void hashPrefix();
+
+    std::string mPath;
+    std::string tempPath_;
+    DownloadExpectation expect_;
+    std::FILE* mFileStream = nullptr;
+    std::vector<char> buffer_;
+    engine::crypto::Sha1 sha1_;
+    long code_ = 0;
+    std::string failure_;
+    std::optional<std::string> mData;
+    std::int64_t finishedSize_ = 0;
+    std::string finishedHash_;
+    std::chrono::steady_clock::time_point LastTime;
+    std::uint64_t LastDataSize = 0;
+    mutable std::mutex cleanMutex_;
+};
+
+// Drives one task: a HEAD probe, then the body request, with a watchdog that
+// restarts a request that receives nothing and gives up after the third stall.
+class DownTaskRunner {
+public:
+    // Sends the HEAD probe at once.
+    explicit DownTaskRunner(DownTaskPtr task);
+    ~DownTaskRunner();
+
+    RequestPtr headWWW;
+    RequestPtr www;
+    DownTaskPtr task;
+    std::shared_ptr<DownloadTaskHandler> handler;
+    float mTimer = 5.0f;
+    int mCounter = 3;
+    float mTimerNum = 5.0f;
+    int mCounterNum = 3;
+    float mHeadTimer = 5.0f;  // frame time the HEAD probe may take before it counts as failed
+
+    void HeadRequest();
+    // Starts (or restarts) the body request.
+    void WebRequest();
+    // One watchdog step; true when the request is abandoned.
+    bool Watchdog(float deltaTime);
+    // Aborts the body request and closes the handler (its partial file is kept).
+    void Abort();
+    // Deletes the partial file.
+    void CleanTemp();
+
+    static bool IsMedia(std::string_view url);
+    static bool IsImage(std::string_view url);
+};
+using DownTaskRunnerPtr = std::unique_ptr<DownTaskRunner>;
+
+}  // namespace arcroll

@@ -1,0 +1,209 @@
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/platform/Log.h"
+#include "engine/text/Numbers.h"
+#include "game/resources/DownTask.h"
+#include "game/resources/FileUtility.h"
+
+namespace arcroll {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameHeaderName(std::string_view a, std::string_view lower) {
+    if (a.size() != lower.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != lower[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+DownloadTaskHandler::DownloadTaskHandler(std::string path, engine::net::Request& request,
+                                         DownloadExpectation expect)
+    : mPath(std::move(path)),
+      tempPath_(mPath + ".temp"),
+      expect_(std::move(expect)),
+      buffer_(kReceiveBuffer) {
+    FileUtility::CheckFileAndCreateDirWhenNeeded(tempPath_);
+    openTemp("ab");
+    std::error_code ec;
+    const auto length = fs::file_size(tempPath_, ec);
+    mLocalFileSize = ec ? 0 : length;
+    CurFileSize = mLocalFileSize;
+    request.setHeader("Range", "bytes=" + std::to_string(mLocalFileSize) + "-");
+    LastTime = std::chrono::steady_clock::now();
+}
+
+DownloadTaskHandler::~DownloadTaskHandler() {
+    Clean();
+}
+
+bool DownloadTaskHandler::openTemp(const char* mode) {
+    std::lock_guard lock(cleanMutex_);
+    if (mFileStream) {
+        std::fclose(mFileStream);
+    }
+    mFileStream = std::fopen(tempPath_.c_str(), mode);
+    if (mFileStream) {
+        std::setvbuf(mFileStream, buffer_.data(), _IOFBF, buffer_.size());
+    }
+    return mFileStream != nullptr;
+}
+
+// A resumed download's digest must cover the bytes already on disk.
+void DownloadTaskHandler::hashPrefix() {
+    std::FILE* in = std::fopen(tempPath_.c_str(), "rb");
+    if (!in) {
+        return;
+    }
+    std::vector<char> chunk(1 << 16);
+    std::uint64_t left = mLocalFileSize;
+    while (left > 0) {
+        const size_t want = static_cast<size_t>(std::min<std::uint64_t>(left, chunk.size()));
+        const size_t got = std::fread(chunk.data(), 1, want, in);
+        if (got == 0) {
+            break;
+        }
+        sha1_.update(chunk.data(), got);
+        left -= got;
+    }
+    std::fclose(in);
+}
+
+void DownloadTaskHandler::onResponse(long code, std::optional<std::uint64_t> contentLength,
+                                     const engine::net::Headers& headers) {
+    code_ = code;
+    if (code >= 400) {
+        return;
+    }
+    if (mLocalFileSize > 0 && code != 206) {
+        // The server sent the whole file instead of the asked range: start the partial file over.
+        engine::Log::info("Range ignored by the server, restarting " + tempPath_);
+        openTemp("wb");
+        mLocalFileSize = 0;
+        CurFileSize = 0;
+    }
+    hashPrefix();
+    for (const auto& [name, value] : headers) {
+        if (sameHeaderName(name, "content-length")) {
+            if (auto v = engine::text::parseInt64(value); v && *v >= 0) {
+                contentLength = static_cast<std::uint64_t>(*v);
+            }
+        }
+    }
+    TotalFileSize = mLocalFileSize + contentLength.value_or(0);
+    LastTime = std::chrono::steady_clock::now();
+    LastDataSize = CurFileSize;
+    for (auto& f : StartDownloadEvent) {
+        if (f) {
+            f();
+        }
+    }
+}
+
+bool DownloadTaskHandler::onData(const char* data, std::size_t size) {
+    if (!data || size == 0 || code_ >= 400 || !mFileStream) {
+        return false;
+    }
+    if (!expect_.hash.empty() && CurFileSize + size > static_cast<std::uint64_t>(expect_.size)) {
+        failure_ = "Download longer than its announced " + std::to_string(expect_.size) + " bytes: " + mPath;
+        return false;
+    }
+    if (std::fwrite(data, 1, size, mFileStream) != size) {
+        failure_ = "Cannot write " + tempPath_;
+        return false;
+    }
+    sha1_.update(data, size);
+    CurFileSize += size;
+    const auto now = std::chrono::steady_clock::now();
+    const double elapsed = std::chrono::duration<double>(now - LastTime).count();
+    if (elapsed >= 1.0) {
+        DownloadSpeed = static_cast<float>(static_cast<double>(CurFileSize - LastDataSize) / elapsed);
+        LastTime = now;
+        LastDataSize = CurFileSize;
+    }
+    return true;
+}
+
+std::string DownloadTaskHandler::onComplete() {
+    Clean();
+    return SaveTemp() ? std::string() : failure_;
+}
+
+std::string DownloadTaskHandler::failureText() const {
+    return failure_;
+}
+
+float DownloadTaskHandler::GetProgress() const {
+    const auto total = TotalFileSize.load();
+    if (total == 0) {
+        return 0.0f;
+    }
+    return static_cast<float>(static_cast<double>(CurFileSize.load()) / static_cast<double>(total));
+}
+
+bool DownloadTaskHandler::SaveTemp() {
+    std::error_code ec;
+    if (!fs::exists(tempPath_, ec)) {
+        return true;  // nothing to hand over: the store reports a zero-size download
+    }
+    finishedSize_ = static_cast<std::int64_t>(CurFileSize.load());
+    finishedHash_ = sha1_.finishBase64();
+    if (!expect_.hash.empty() && (finishedHash_ != expect_.hash || finishedSize_ != expect_.size)) {
+        failure_ = "Download does not match its version entry (" + std::to_string(finishedSize_) +
+                   " bytes, sha1 " + finishedHash_ + "; expected " + std::to_string(expect_.size) + ", " +
+                   expect_.hash + "): " + mPath;
+        finishedSize_ = 0;
+        finishedHash_.clear();
+        FileUtility::SafeDeleteFile(tempPath_);
+        return false;
+    }
+    if (!FileUtility::SafeRenameFile(tempPath_, mPath)) {
+        failure_ = "Cannot move the download to " + mPath;
+        finishedSize_ = 0;
+        return false;
+    }
+    return true;
+}
+
+const std::string& DownloadTaskHandler::GetData() {
+    if (!mData) {
+        mData = FileUtility::LoadFile(mPath, true).value_or(std::string());
+    }
+    return *mData;
+}
+
+void DownloadTaskHandler::Clean() {
+    std::lock_guard lock(cleanMutex_);
+    if (mFileStream) {
+        std::fflush(mFileStream);
+        const bool empty = std::ftell(mFileStream) == 0;
+        std::fclose(mFileStream);
+        mFileStream = nullptr;
+        if (empty) {
+            // Nothing to resume from: leave no empty partial file behind.
+            std::error_code ec;
+            fs::remove(tempPath_, ec);
+        }
+    }
+    DownloadSpeed = 0.0f;
+}
+
+void DownloadTaskHandler::CleanTemp() {
+    Clean();
+    FileUtility::SafeDeleteFile(tempPath_);
+}
+
+float DownloadTaskHandler::Speed() const {
+    return std::trunc(DownloadSpeed.load() / 1024.0f * 100.0f) / 100.0f;
+}
+
+}  // namespace arcroll

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The resource names the store and the facade share: groups, version file
+// names, stored (digest) names and the cipher key setting.
+namespace arcroll::ResNames {
+
+// Name of the asset resource group (song audio, note charts).
+inline constexpr std::string_view RES_GROUP_RES = "resources";
+inline constexpr std::string_view ResTables = "Tables";
+inline constexpr std::string_view SongPath = "Songs";
+inline constexpr std::string_view NotePath = "Notes";
+
+// MD5 of the UTF-8 bytes of `input` as 32 lower-case hexadecimal digits.
+std::string GetBase64Name(std::string_view input);
+// "_" and the application version without dots ("1.2.3" gives "_123").
+std::string RES_VER();
+// "config" + RES_VER(): the configuration group of this version.
+std::string RES_GROUP_CONFIG();
+// "allver" + RES_VER() + ".ver.txt": the version index.
+std::string FILE_VERSION();
+// The resource cipher key (the "EncryptionKey" setting).
+std::string EncryptionKey();
+// "Songs/<file>", ".mp3" appended unless present.
+std::string GetSongPath(std::string_view file);
+
+// The stored name of a text file: its whole file name replaced by its digest (folders kept).
+std::string StoredTextPath(std::string_view path);
+// The stored name of an audio or other file: the name without extension
+// replaced by its digest, the extension kept (folders kept).
+std::string StoredMediaPath(std::string_view path);
+
+}  // namespace arcroll::ResNames

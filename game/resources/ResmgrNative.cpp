@@ -1,0 +1,533 @@
+#include "game/resources/ResmgrNative.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Log.h"
+#include "engine/storage/Paths.h"
+#include "engine/text/Format.h"
+#include "engine/text/Numbers.h"
+#include "game/core/GameLog.h"
+#include "game/resources/FileUtility.h"
+#include "game/resources/VersionFormat.h"
+
+namespace arcroll {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<ResmgrNative>& instanceSlot() {
+    static std::unique_ptr<ResmgrNative> s;
+    return s;
+}
+
+// Free memory in mebibytes as the kernel reports it.
+long long meminfoAvailableMb() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long long kib = 0;
+    std::string unit;
+    while (in >> key >> kib >> unit) {
+        if (key == "MemAvailable:") {
+            return kib / 1024;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+ResmgrNative& ResmgrNative::Instance() {
+    auto& s = instanceSlot();
+    if (!s) {
+        s = std::make_unique<ResmgrNative>();
+    }
+    return *s;
+}
+
+void ResmgrNative::ResetForTests() {
+    auto& s = instanceSlot();
+    if (s) {
+        s->ClearTask();
+        s->runners.clear();
+    }
+    s = std::make_unique<ResmgrNative>();
+}
+
+ResmgrNative::ResmgrNative() {
+    GameLog::DebugLevel = GameLog::EDebugLevel::Debug;
+    localurl = engine::Paths::streamingAssetsUrl();
+    cacheurl = (engine::Paths::persistentDataPath() / "vercache").string();
+    verLocal = std::make_shared<LocalVersion>();
+    availableMemory = meminfoAvailableMb;
+}
+
+void ResmgrNative::BeginInit(std::string remoteURL, InitCallback onInit, std::vector<std::string> groups,
+                             int maxCount) {
+    remoteurl = std::move(remoteURL);
+    taskMaxCount = maxCount;
+    verLocal = std::make_shared<LocalVersion>();
+    verLocal->BeginInit(
+        [onInit = std::move(onInit)] {
+            engine::Log::info("(ver)onInitLocal");
+            if (onInit) {
+                onInit(std::nullopt);
+            }
+        },
+        std::move(groups));
+}
+
+void ResmgrNative::InitRemote(InitCallback onInit, std::vector<std::string> groups) {
+    engine::Log::info("(ver)initRemote");
+    verRemote = std::make_shared<RemoteVersion>();
+    std::weak_ptr<RemoteVersion> weak = verRemote;
+    verRemote->BeginInit(
+        [this, weak, groups, onInit](const Failure& error) {
+            auto remote = weak.lock();  // weak: the comparison keeps this callback
+            if (!remote) {
+                return;
+            }
+            if (error) {
+                if (onInit) {
+                    onInit(error);
+                }
+                return;
+            }
+            engine::Log::info("(ver)onInitRemote");
+            verLocal->ver = remote->ver;
+            for (const auto& g : groups) {
+                auto local = verLocal->groups.find(g);
+                auto server = remote->groups.find(g);
+                if (local == verLocal->groups.end() && server == remote->groups.end()) {
+                    engine::Log::warning("group:" + g + " 在服务器和本地均不存在");
+                    continue;
+                }
+                if (server == remote->groups.end()) {
+                    continue;
+                }
+                if (local == verLocal->groups.end()) {
+                    local = verLocal->groups.emplace(g, std::make_shared<VerInfo>(g, "", 0)).first;
+                }
+                VerInfo& vi = *local->second;
+                const auto& sg = server->second;
+                engine::Log::info("[ResourceManager] Local version > Remote version " + g + " " +
+                                  std::to_string(vi.listverid) + " remote " + std::to_string(remote->ver) +
+                                  " count " + std::to_string(sg.filecount));
+                if (remote->ver < vi.listverid) {
+                    engine::Log::info("(ResmgrNative) Local version > Remote version " + g);
+                    continue;
+                }
+                vi.grouphash = sg.hash;
+                vi.listverid = remote->ver;
+                int added = 0;
+                int updated = 0;
+                for (const auto& [name, file] : sg.files) {
+                    auto it = vi.listfiles.find(name);
+                    if (it != vi.listfiles.end()) {
+                        if (it->second->hash != file.hash || it->second->size != file.length) {
+                            it->second->needupdate = true;
+                            engine::Log::info("[Version] update:" + name);
+                            ++updated;
+                        }
+                    } else {
+                        auto info = std::make_shared<ResInfo>(g, name, file.hash, file.length);
+                        info->state = ResState_UseRemote;
+                        info->needupdate = true;
+                        vi.listfiles[name] = std::move(info);
+                        ++vi.groupfilecount;
+                        engine::Log::info("[Version] add:" + name);
+                        ++added;
+                    }
+                }
+                engine::Log::info("[ResourceManager]Remote Addcount:" + std::to_string(added) +
+                                  ", Updatecount:" + std::to_string(updated));
+            }
+            verLocal->Save(groups);
+            if (onInit) {
+                onInit(std::nullopt);
+            }
+        },
+        groups);
+}
+
+std::vector<ResInfoPtr> ResmgrNative::GetNeedDownloadRes(const std::vector<std::string>& groups) {
+    std::vector<ResInfoPtr> out;
+    for (const auto& g : groups) {
+        auto vi = GetVerInfo(g);
+        if (!vi) {
+            engine::Log::warning("指定的Group:" + g + " 不存在于版本库中");
+            continue;
+        }
+        for (const auto& [name, info] : vi->listfiles) {
+            if (info->needupdate && info->FileName != "Thumbs.db" && info->FileName != "thumbs.db") {
+                out.push_back(info);
+            }
+        }
+    }
+    return out;
+}
+
+bool ResmgrNative::CheckGroupExist(const std::string& group) const {
+    return GetVerInfo(group) != nullptr;
+}
+
+bool ResmgrNative::CheckResInfoExist(const std::string& group, const std::string& path) const {
+    return GetResInfo(group, path) != nullptr;
+}
+
+bool ResmgrNative::CheckFileExist(const std::string& group, const std::string& path) const {
+    auto info = GetResInfo(group, path);
+    return info && info->state != ResState_UseRemote;
+}
+
+bool ResmgrNative::CheckFileExistCache(const std::string& group, const std::string& path) const {
+    if (!VersionFormat::isSafeGroupName(group) || !VersionFormat::isSafeEntryName(path)) {
+        return false;
+    }
+    std::error_code ec;
+    return fs::is_regular_file(cacheurl + "/" + group + "/" + path, ec);
+}
+
+ResInfoPtr ResmgrNative::GetResInfo(const std::string& group, const std::string& path) const {
+    auto vi = GetVerInfo(group);
+    if (!vi) {
+        return nullptr;
+    }
+    auto it = vi->listfiles.find(path);
+    return it == vi->listfiles.end() ? nullptr : it->second;
+}
+
+VerInfoPtr ResmgrNative::GetVerInfo(const std::string& group) const {
+    if (!verLocal) {
+        return nullptr;
+    }
+    auto it = verLocal->groups.find(group);
+    return it == verLocal->groups.end() ? nullptr : it->second;
+}
+
+float ResmgrNative::GetProgress(const std::string& file) const {
+    auto it = taskList.find(file);
+    return it == taskList.end() ? 0.0f : it->second->progress;
+}
+
+std::string ResmgrNative::ToString() const {
+    return engine::text::formatText("[ResmgrNative loading status] running:{0} - task:{1} - frametask:{2}",
+                                    runners.size(), task.size() + runners.size(), frametask.size());
+}
+
+void ResmgrNative::Download(const std::string& group, const std::string& path, DownCallback onDown,
+                            ProgressCallback onProgress) {
+    if (!VersionFormat::isSafeEntryName(path)) {
+        engine::Log::error("(Res)Refused download of an entry outside its group: " + group);
+        if (onDown) {
+            onDown(nullptr, std::string("refused entry name"));
+        }
+        return;
+    }
+    auto vi = GetVerInfo(group);
+    if (!vi) {
+        if (onDown) {
+            onDown(nullptr, "group " + group + " is not held");
+        }
+        return;
+    }
+    auto info = GetResInfo(group, path);
+    if (!info) {
+        info = std::make_shared<ResInfo>(group, path, "", 0);
+        info->state = ResState_UseRemote;
+        vi->listfiles[path] = info;
+        ++vi->groupfilecount;
+    }
+    info->Download(std::move(onDown), std::move(onProgress), true);
+}
+
+void ResmgrNative::Load(const std::string& url, const std::string& path, const std::string& tag,
+                        LoadCallback onLoad, ProgressCallback onProgress, bool remote,
+                        DownloadExpectation expect) {
+    if (remote && !VersionFormat::isSafeEntryName(path)) {
+        engine::Log::error("(Res)Refused download into a path outside the cache: " + url);
+        if (onLoad) {
+            onLoad(nullptr, tag);
+        }
+        return;
+    }
+    auto it = taskList.find(url);
+    if (it != taskList.end()) {
+        it->second->AddLoadListener(std::move(onLoad));
+        it->second->AddProgressListener(std::move(onProgress));
+        return;
+    }
+    auto t = std::make_shared<DownTask>(url, path, tag, remote, std::move(onLoad), std::move(onProgress));
+    t->expect = std::move(expect);
+    taskList[url] = t;
+    task.push_back(std::move(t));
+    ++taskState.taskcount;
+}
+
+void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& tag, LoadCallback onLoad,
+                                  ProgressCallback onProgress, bool download, DownloadExpectation expect) {
+    std::string rel = path;
+    for (size_t p; (p = rel.find("//")) != std::string::npos;) {
+        rel.replace(p, 2, "/");
+    }
+    std::string url = remoteurl;
+    if (auto p = url.find("{0}"); p != std::string::npos) {
+        url.replace(p, 3, rel);
+    }
+    Load(url, path, tag, std::move(onLoad), std::move(onProgress), download, std::move(expect));
+}
+
+void ResmgrNative::LoadFromStreamingAssets(const std::string& path, const std::string& tag,
+                                           LoadCallback onLoad) {
+    Load(localurl + "/" + path, path, tag, std::move(onLoad), nullptr, false);
+}
+
+void ResmgrNative::LoadFromStreamingAssetsCache(const std::string& path, const std::string& tag,
+                                                LoadCallback onLoad) {
+    Load("file://" + cacheurl + "/" + path, path, tag, std::move(onLoad), nullptr, false);
+}
+
+std::string ResmgrNative::cacheFile(const std::string& path) const {
+    return (fs::path(cacheurl) / path).string();
+}
+
+std::string ResmgrNative::LoadFromCacheDirect(const std::string& path) const {
+    auto bytes = FileUtility::LoadFile(cacheFile(path), true);
+    if (!bytes) {
+        throw std::runtime_error("cannot read cache file " + path);
+    }
+    return *bytes;
+}
+
+void ResmgrNative::SaveToCache(const std::string& path, std::string_view data) const {
+    const std::string file = cacheFile(path);
+    FileUtility::CheckFileAndCreateDirWhenNeeded(file);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write cache file " + path);
+    }
+}
+
+void ResmgrNative::LoadAssetBundleFromCache(const std::string& path, const std::string& tag,
+                                            BundleCallback onLoad) {
+    frametask.push_back(std::make_unique<FrameTaskAssetBundle>(path, tag, std::move(onLoad)));
+    ++taskState.taskcount;
+}
+
+void ResmgrNative::LoadBytesFromCache(const std::string& path, const std::string& tag, BytesCallback onLoad) {
+    frametask.push_back(std::make_unique<FrameTaskBytes>(path, tag, std::move(onLoad)));
+    ++taskState.taskcount;
+}
+
+void ResmgrNative::WaitForTaskFinish(std::function<void()> finish) {
+    TaskFinish.push_back(std::move(finish));
+}
+
+void ResmgrNative::ClearTask(const std::string&) {
+    for (auto& t : task) {
+        taskList.erase(t->url);
+    }
+    task.clear();
+    for (size_t i = 0; i < runners.size();) {
+        auto& r = runners[i];
+        if (r && r->task->download) {
+            taskList.erase(r->task->url);
+            r->Abort();
+            runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+    }
+}
+
+void ResmgrNative::dropRunner(size_t index) {
+    DownTaskRunnerPtr owned = std::move(runners[index]);
+    runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(index));
+    auto t = owned->task;
+    taskList.erase(t->url);
+    if (t->onProgress) {
+        t->OnProgress(0.0f);
+    }
+    if (t->onload) {
+        t->onload(nullptr, t->tag);
+    }
+}
+
+bool ResmgrNative::stepRunner(size_t& i, float deltaTime) {
+    DownTaskRunner& r = *runners[i];
+    if (!r.www) {
+        if (!r.headWWW) {
+            dropRunner(i);
+            return false;
+        }
+        if (!r.headWWW->isDone()) {
+            // A server that accepts and never answers would hold the probe for ever:
+            // after one stall period it counts as a failed probe.
+            r.mHeadTimer -= deltaTime;
+            if (r.mHeadTimer > 0.0f) {
+                ++i;
+                return false;
+            }
+            r.headWWW->abort();
+        }
+        if (r.headWWW->hasError()) {
+            engine::Log::info("跳过检测直接下载试试");
+            r.WebRequest();
+            ++i;
+            return false;
+        }
+        auto length = engine::text::parseInt64(r.headWWW->responseHeader("Content-Length"));
+        if (length) {
+            _memory = availableMemory ? availableMemory() : -1;
+            _contentLength = *length / 1048576;
+            if (_memory < _contentLength) {
+                engine::Log::info(engine::text::formatText("内存不足,停止下载,文件大小{0}", _contentLength));
+                dropRunner(i);
+                return false;
+            }
+        }
+        r.WebRequest();  // no numeric length: nothing to check, go on as after a failed probe
+        ++i;
+        return false;
+    }
+    const RequestPtr www = r.www;
+    if (www->isDone()) {
+        DownTaskRunnerPtr owned = std::move(runners[i]);
+        runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
+        auto t = owned->task;
+        if (www->hasError()) {
+            if (www->error().find("HTTP/1.1 416 Range") != std::string::npos && owned->handler) {
+                owned->CleanTemp();
+            }
+            owned->Abort();
+            taskList.erase(t->url);
+            ++taskState.downloadcount;
+            if (t->onProgress) {
+                t->OnProgress(0.0f);
+            }
+        } else {
+            taskList.erase(t->url);
+            ++taskState.downloadcount;
+            if (t->onProgress) {
+                t->OnProgress(www->downloadProgress());
+            }
+        }
+        if (t->onload) {
+            t->onload(www, t->tag);
+        }
+        if (t->download) {
+            GameLog::Debug("(GameLog)=> 下载完成 {0} : {1}", www->url(), www->downloadProgress());
+        }
+        return true;  // one delivery per frame
+    }
+    auto t = r.task;
+    if (t->onProgress) {
+        t->OnProgress(www->downloadProgress());
+        if (t->download) {
+            GameLog::Debug("(GameLog)=> 下载链接进度 {0} : {1}", t->path, www->downloadProgress());
+        }
+    }
+    if (r.Watchdog(deltaTime)) {
+        DownTaskRunnerPtr owned = std::move(runners[i]);
+        runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
+        const RequestPtr last = owned->www;
+        taskList.erase(t->url);
+        ++taskState.downloadcount;
+        if (t->onProgress) {
+            t->OnProgress(last->downloadProgress());
+        }
+        if (t->onload) {
+            t->onload(last, t->tag);
+        }
+        if (t->download) {
+            GameLog::Debug("(GameLog)=> 下载超过三次结束 {0} : {1}", t->path, last->downloadProgress());
+        }
+        return false;
+    }
+    ++i;
+    return false;
+}
+
+void ResmgrNative::Update(float deltaTime) {
+    taskFinished = false;
+    if (runners.size() < static_cast<size_t>(taskMaxCount) && !task.empty()) {
+        size_t start = std::min(static_cast<size_t>(taskMaxCount) - runners.size(), task.size());
+        for (size_t n = 0; n < start; ++n) {
+            auto t = task.front();
+            task.pop_front();
+            runners.push_back(std::make_unique<DownTaskRunner>(std::move(t)));
+        }
+    }
+    for (size_t i = 0; i < runners.size();) {
+        if (!runners[i]) {
+            runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (stepRunner(i, deltaTime)) {
+            break;
+        }
+    }
+    for (size_t i = 0; i < frametask.size();) {
+        const FrameState st = frametask[i]->Update();
+        if (st == FrameState::Slow) {
+            break;
+        }
+        if (st == FrameState::Finish) {
+            frametask.erase(frametask.begin() + static_cast<std::ptrdiff_t>(i));
+            ++taskState.downloadcount;
+            break;
+        }
+        ++i;
+    }
+    if (task.empty() && runners.empty()) {
+        taskFinished = true;
+        if (!TaskFinish.empty()) {
+            auto finish = std::move(TaskFinish);
+            TaskFinish.clear();
+            for (auto& f : finish) {
+                if (f) {
+                    f();
+                }
+            }
+        }
+    }
+}
+
+FrameTaskAssetBundle::FrameTaskAssetBundle(std::string path_, std::string tag_, BundleCallback onload_)
+    : FrameTask(std::move(path_), std::move(tag_)), onload(std::move(onload_)) {}
+
+FrameState FrameTaskAssetBundle::Update() {
+    if (!started_) {
+        started_ = true;
+        auto bundle = std::make_shared<AssetBundle>();
+        bundle->name = path;
+        bundle->bytes = ResmgrNative::Instance().LoadFromCacheDirect(path);
+        request = std::move(bundle);
+        return FrameState::Slow;
+    }
+    if (onload) {
+        onload(request, tag);
+    }
+    return FrameState::Finish;
+}
+
+FrameTaskBytes::FrameTaskBytes(std::string path_, std::string tag_, BytesCallback onload_)
+    : FrameTask(std::move(path_), std::move(tag_)), onload(std::move(onload_)) {}
+
+FrameState FrameTaskBytes::Update() {
+    engine::Log::info("FrameTaskBytes Update: " + path);
+    std::optional<std::string> bytes;
+    try {
+        bytes = ResmgrNative::Instance().LoadFromCacheDirect(path);
+    } catch (const std::exception& e) {
+        engine::Log::error(e.what());
+    }
+    if (onload) {
+        onload(bytes, tag);
+    }
+    return FrameState::Finish;
+}
+
+}  // namespace arcroll

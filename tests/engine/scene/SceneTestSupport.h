@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace scenetest {
+
+// Every hook of every Probe, in the order they ran ("A.awake").
+inline std::vector<std::string>& events() {
+    static std::vector<std::string> e;
+    return e;
+}
+
+// A component that records its hooks and can run an action inside each.
+class Probe : public engine::Component {
+public:
+    std::string label = "P";
+    std::function<void(Probe&)> onAwake, onStart, onUpdate, onLate, onDestroyed;
+
+protected:
+    void awake() override { hook("awake", onAwake); }
+    void onEnable() override { events().push_back(label + ".onEnable"); }
+    void start() override { hook("start", onStart); }
+    void update() override { hook("update", onUpdate); }
+    void lateUpdate() override { hook("lateUpdate", onLate); }
+    void onDisable() override { events().push_back(label + ".onDisable"); }
+    void onDestroy() override { hook("onDestroy", onDestroyed); }
+
+private:
+    void hook(const char* name, const std::function<void(Probe&)>& action) {
+        events().push_back(label + "." + name);
+        if (action) {
+            action(*this);
+        }
+    }
+};
+
+// Collects error and warning lines of the platform log.
+class LogCapture {
+public:
+    LogCapture() {
+        engine::Log::setStderrEnabled(false);
+        token_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
+            if (level >= engine::LogLevel::Warning) {
+                std::lock_guard lock(mutex_);
+                lines_.emplace_back(line);
+            }
+        });
+    }
+    ~LogCapture() {
+        engine::Log::removeSink(token_);
+        engine::Log::setStderrEnabled(true);
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    bool contains(const std::string& a, const std::string& b = "") const {
+        for (const auto& l : lines()) {
+            if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    int token_ = 0;
+};
+
+// An engine on a manual clock, stepped by hand.
+class SceneTest : public ::testing::Test {
+protected:
+    SceneTest() : clock(std::make_shared<engine::ManualFrameClock>()), engine(clock) { events().clear(); }
+    ~SceneTest() override { events().clear(); }
+
+    // Runs `n` frames of `dt` seconds (the clock moves along).
+    void frames(int n, double dt = 0.1) {
+        for (int i = 0; i < n; ++i) {
+            clock->advance(dt);
+            engine.runFrame(dt);
+        }
+    }
+
+    LogCapture log;
+    std::shared_ptr<engine::ManualFrameClock> clock;
+    engine::Engine engine;
+};
+
+}  // namespace scenetest

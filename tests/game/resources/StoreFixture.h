@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/crypto/Crypto.h"
+#include "engine/net/Http.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Log.h"
+#include "engine/storage/Paths.h"
+#include "game/resources/ResNames.h"
+#include "game/resources/ResmgrNative.h"
+#include "tests/support/NginxServer.h"
+
+namespace arcroll::testsupport {
+
+// Collects the platform log lines so tests can look for the store's messages.
+class LogCapture {
+public:
+    LogCapture() {
+        token_ = engine::Log::addSink([this](engine::LogLevel, std::string_view line) {
+            std::lock_guard lock(m_);
+            lines_.emplace_back(line);
+        });
+        engine::Log::setStderrEnabled(std::getenv("ARCROLL_TEST_LOG") != nullptr);
+    }
+    ~LogCapture() {
+        engine::Log::removeSink(token_);
+        engine::Log::setStderrEnabled(true);
+    }
+    bool contains(std::string_view text) {
+        std::lock_guard lock(m_);
+        for (const auto& l : lines_) {
+            if (l.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    int count(std::string_view text) {
+        std::lock_guard lock(m_);
+        int n = 0;
+        for (const auto& l : lines_) {
+            n += l.find(text) != std::string::npos;
+        }
+        return n;
+    }
+
+private:
+    std::mutex m_;
+    std::vector<std::string> lines_;
+    int token_ = 0;
+};
+
+// A fresh data folder, packaged folder and store for every test.
+class StoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(engine::Config::loadDefaults(
+            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
+            << error;
+        engine::Paths::setPersistentDataPath(data.path());
+        engine::Paths::setAssetsPath(assets.path());
+        std::filesystem::create_directories(streaming());
+        ResmgrNative::ResetForTests();
+    }
+    void TearDown() override { ResmgrNative::ResetForTests(); }
+
+    ResmgrNative& store() { return ResmgrNative::Instance(); }
+    std::filesystem::path streaming() const { return assets.path() / "StreamingAssets"; }
+    std::filesystem::path cache() const { return data.path() / "vercache"; }
+
+    // Runs frames (poll, then the store's step) until `done` or the limit.
+    bool frames(const std::function<bool()>& done, float deltaTime = 0.016f, int limitMs = 20000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            engine::net::Http::poll();
+            store().Update(deltaTime);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return true;
+    }
+    // One frame.
+    void frame(float deltaTime = 0.016f) {
+        engine::net::Http::poll();
+        store().Update(deltaTime);
+    }
+
+    LogCapture log;
+    TempDir data;
+    TempDir assets;
+};
+
+inline std::string sha1(std::string_view bytes) {
+    return engine::crypto::sha1Base64(bytes);
+}
+
+}  // namespace arcroll::testsupport

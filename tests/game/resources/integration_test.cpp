@@ -1,0 +1,159 @@
+// End to end: the real packer builds a packaged folder and a server folder;
+// nginx serves the server folder; the facade loads tables and a song that is
+// only on the server, and a second run without the server plays it from the cache.
+#include <cstdlib>
+
+#include "engine/scene/Engine.h"
+#include "game/resources/Encryption.h"
+#include "game/resources/ResourceManager.h"
+#include "tests/game/resources/StoreFixture.h"
+
+using namespace arcroll;
+using namespace arcroll::testsupport;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Packed : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        tableA = "id\tname\n1\tMoonwake\n";
+        tableB = "key\tvalue\n\xE6\x98\x9F\t3\n";  // UTF-8 survives the cipher
+        packagedSong = patternBytes(50000, 11);
+        serverSong = patternBytes(400000, 12);
+        chart = "{\"notes\":[{\"t\":1.5,\"type\":1}]}";
+        writeFile(content.path() / "Tables/A.txt", tableA);
+        writeFile(content.path() / "Tables/B.txt", tableB);
+        writeFile(content.path() / "Tables/.hidden", "skipped");
+        writeFile(songs.path() / "Songs/1001.mp3", packagedSong);
+        writeFile(songs.path() / "Songs/1010.mp3", serverSong);
+        writeFile(songs.path() / "Notes/1010", chart);
+        writeFile(songs.path() / "manifest.json", R"({"serverOnly": ["Songs/1010.mp3", "Notes/1010"]})");
+        const std::string cmd = std::string(ARCROLL_RESPACK) + " --settings '" + ARCROLL_SOURCE_DIR +
+                                "/content/config/settings.json' --tables '" +
+                                (content.path() / "Tables").string() + "' --songs '" + songs.path().string() +
+                                "' --package '" + streaming().string() + "' --server '" +
+                                server.path().string() + "' >/dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    // Runs engine frames until `done`.
+    bool run(engine::Engine& e, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            e.runFrame(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        return true;
+    }
+
+    // A fresh facade and store, initialised with every table loaded.
+    ResourceManager* start(engine::Engine& e) {
+        ResmgrNative::ResetForTests();
+        auto* rm = ResourceManager::Instance();
+        bool ready = false;
+        rm->BeginInit([&] { rm->LoadAllConfig([&] { ready = true; }); });
+        EXPECT_TRUE(run(e, [&] { return ready; }));
+        return rm;
+    }
+
+    TempDir content;
+    TempDir songs;
+    TempDir server;
+    std::string tableA, tableB, packagedSong, serverSong, chart;
+};
+
+TEST_F(Packed, PackerLaysOutBothFoldersAsTheStoreReadsThem) {
+    const std::string config = ResNames::RES_GROUP_CONFIG();
+    const std::string a = "Tables/" + ResNames::GetBase64Name("A.txt");
+    const std::string song = ResNames::StoredMediaPath("Songs/1010.mp3");
+    EXPECT_TRUE(fs::exists(streaming() / config / a));
+    EXPECT_EQ(Encryption::Decrypt(readFile(streaming() / config / a), ResNames::EncryptionKey()), tableA);
+    EXPECT_FALSE(fs::exists(streaming() / "resources" / song));           // server only
+    EXPECT_EQ(readFile(server.path() / "resources" / song), serverSong);  // audio is stored plain
+    const std::string list = readFile(server.path() / "resources.ver.txt");
+    EXPECT_NE(list.find(song + "|" + sha1(serverSong) + "|400000\n"), std::string::npos) << list;
+    EXPECT_EQ(readFile(server.path() / ResNames::FILE_VERSION()).find("Ver:1\n"), 0u);
+    EXPECT_NE(readFile(streaming() / ResNames::FILE_VERSION())
+                  .find("resources|" + sha1(readFile(streaming() / "resources.ver.txt")) + "|1\n"),
+              std::string::npos);
+}
+
+TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
+    NginxServer nginx({server.path(), ""});
+    ASSERT_TRUE(nginx.running()) << nginx.errorLog();
+    ASSERT_TRUE(engine::Config::set("remoteResourceUrl", nginx.baseUrl() + "/{0}"));
+    const std::string stored = ResNames::StoredMediaPath("Songs/1010.mp3");
+    {
+        engine::Engine e;
+        auto* rm = start(e);
+        EXPECT_EQ(rm->LoadText("Tables/A"), tableA);
+        EXPECT_EQ(rm->LoadText("Tables/B.txt"), tableB);
+        EXPECT_FALSE(log.contains("(Ver)hash 不匹配"));
+
+        AudioClip clip;
+        bool called = false;
+        float progress = 0;
+        rm->LoadAudio(
+            "1010", [&](const AudioClip& c) { clip = c, called = true; }, [&](float p) { progress = p; });
+        ASSERT_TRUE(run(e, [&] { return called; }));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->bytes, serverSong);
+        EXPECT_EQ(clip->name, stored);
+        EXPECT_EQ(progress, 1.0f);
+        EXPECT_TRUE(rm->IsLoadAudio(1010));
+        EXPECT_EQ(readFile(cache() / "resources" / stored), serverSong);
+        auto info = store().GetResInfo("resources", stored);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->state, ResState_UseDownloaded);
+        EXPECT_EQ(info->hash, sha1(serverSong));
+        EXPECT_NE(
+            readFile(cache() / "resources.ver.txt").find(stored + "|" + sha1(serverSong) + "|400000|2\n"),
+            std::string::npos);
+        EXPECT_NE(readFile(cache() / "vercache.ver.txt").find("resources|"), std::string::npos);
+        EXPECT_NE(nginx.accessLog().find("GET /resources/" + stored + " 206"), std::string::npos);
+
+        // The chart of that song comes the same way and is deciphered.
+        std::optional<std::string> text;
+        rm->LoadText("Notes/1010", [&](const std::optional<std::string>& t) { text = t.value_or("<null>"); });
+        ASSERT_TRUE(run(e, [&] { return text.has_value(); }));
+        EXPECT_EQ(*text, chart);
+
+        // A packaged song is read from the package, never from the server.
+        AudioClip local;
+        rm->LoadAudio("Songs/1001.mp3", [&](const AudioClip& c) { local = c; });
+        ASSERT_TRUE(run(e, [&] { return local != nullptr; }));
+        EXPECT_EQ(local->bytes, packagedSong);
+        EXPECT_EQ(nginx.accessLog().find(ResNames::StoredMediaPath("Songs/1001.mp3")), std::string::npos);
+    }
+    nginx.stop();
+    {
+        engine::Engine e;
+        auto* rm = start(e);
+        AudioClip clip;
+        bool called = false;
+        rm->LoadAudio("1010", [&](const AudioClip& c) { clip = c, called = true; });
+        ASSERT_TRUE(run(e, [&] { return called; }));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->bytes, serverSong);
+        EXPECT_EQ(store().GetResInfo("resources", stored)->state, ResState_UseDownloaded);
+    }
+}
+
+TEST_F(Packed, OfflineFirstPlayOfAServerOnlySongGivesNoClip) {
+    ASSERT_TRUE(engine::Config::set("remoteResourceUrl", ""));
+    engine::Engine e;
+    auto* rm = start(e);
+    bool called = false;
+    AudioClip clip;
+    rm->LoadAudio("1010", [&](const AudioClip& c) { clip = c, called = true; });
+    ASSERT_TRUE(run(e, [&] { return called; }));
+    EXPECT_EQ(clip, nullptr);
+    EXPECT_FALSE(rm->IsLoadAudio(1010));
+}
+
+}  // namespace
