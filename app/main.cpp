@@ -10,6 +10,7 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
@@ -52,6 +53,8 @@ int runHeadless(const Options& options) {
     engine::EngineOptions engineOptions;
     engineOptions.fixedStep = 1.0 / 120.0;
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
+    auto renderer = engine::render::RenderSystem::createHeadless();
+    renderer->attach(engine);
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
         engine.step();
     }
@@ -66,14 +69,19 @@ int runWindowed(const Options& options) {
         return fail(error);
     }
     engine::Engine engine;
+    auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
+    if (!renderer) {
+        return fail(error);
+    }
+    renderer->attach(engine);  // draws in each frame's Render stage
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
         const engine::WindowEvents events = window->pollEvents();
         if (events.quitRequested) {
             break;
         }
-        engine.tick();
-        window->clear(0.02f, 0.01f, 0.06f);
-        window->swapBuffers();
+        if (engine.tick() > 0) {
+            window->swapBuffers();
+        }
     }
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
     return 0;

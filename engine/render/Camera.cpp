@@ -1,0 +1,54 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Transform.h"
+
+namespace engine::render {
+namespace {
+
+const RegisterComponent<Camera> kRegistration("Camera", [](auto& type) {
+    type.field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClip", &Camera::nearClip)
+        .field("farClip", &Camera::farClip)
+        .field("backgroundColor", &Camera::backgroundColor);
+});
+const RegisterComponent<BloomEffect> kBloomRegistration("BloomEffect", [](auto& type) {
+    type.field("threshold", &BloomEffect::threshold).field("intensity", &BloomEffect::intensity);
+});
+
+}  // namespace
+
+glm::mat4 cameraView(const glm::vec3& position, const glm::quat& rotation) {
+    // The scene looks along +z; GL views look along -z, so z is mirrored after the inverse.
+    const glm::mat4 world = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
+    return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::viewMatrix() const {
+    const Transform* t = transform();
+    return cameraView(t->position(), t->rotation());
+}
+
+glm::mat4 Camera::projectionMatrix(float aspect) const {
+    const float nearZ = std::max(nearClip, 1e-3f);
+    const float farZ = std::max(farClip, nearZ * 2.0f);
+    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-3f),
+                            nearZ, farZ);
+}
+
+glm::vec3 worldToScreen(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& world, int width,
+                        int height) {
+    const glm::vec4 v = view * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = projection * v;
+    const float w = clip.w != 0.0f ? clip.w : 1e-6f;
+    const float x = (clip.x / w * 0.5f + 0.5f) * static_cast<float>(width);
+    const float y = (0.5f - clip.y / w * 0.5f) * static_cast<float>(height);
+    return {x, y, -v.z};
+}
+
+}  // namespace engine::render

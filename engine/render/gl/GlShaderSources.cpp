@@ -1,0 +1,298 @@
+#include "engine/render/gl/GlShaderSources.h"
+
+#include <array>
+
+namespace engine::render::gl {
+namespace {
+
+// Meshes: world position, normal and UV go to the fragment stage, which fogs by distance.
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = mat3(uModel) * aNormal;
+    vUV = aUV;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Sprites and ribbons arrive in world space with their own colour.
+constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vWorldPos = aPosition;
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+#define ARCROLL_FOG_HEADER                                                                           \
+    "layout(location = 0) out vec4 fragColor;\n"                                                     \
+    "uniform vec3 uCameraPos;\n"                                                                     \
+    "uniform vec4 uFogColor;\n"                                                                      \
+    "uniform int uFogMode;\n"                                                                        \
+    "uniform vec3 uFogParams;\n"                                                                     \
+    "uniform float uTime;\n"                                                                         \
+    "float fogFactor(vec3 p) {\n"                                                                    \
+    "    float d = length(p - uCameraPos);\n"                                                        \
+    "    if (uFogMode == 1) {\n"                                                                     \
+    "        return clamp((d - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);\n" \
+    "    }\n"                                                                                        \
+    "    if (uFogMode == 2) {\n"                                                                     \
+    "        float x = uFogParams.x * d;\n"                                                          \
+    "        return 1.0 - clamp(exp(-x * x), 0.0, 1.0);\n"                                           \
+    "    }\n"                                                                                        \
+    "    return 0.0;\n"                                                                              \
+    "}\n"
+
+#define ARCROLL_MESH_INPUTS \
+    "in vec3 vWorldPos;\n"  \
+    "in vec3 vNormal;\n"    \
+    "in vec2 vUV;\n"
+
+constexpr const char* kUnlitFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+void main() {
+    fragColor = _Color;
+}
+)";
+
+constexpr const char* kTexturedFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+uniform sampler2D uMainTex;
+void main() {
+    vec4 c = texture(uMainTex, vUV) * _Color;
+    fragColor = vec4(mix(c.rgb, uFogColor.rgb, fogFactor(vWorldPos)), c.a);
+}
+)";
+
+constexpr const char* kFoggedFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+void main() {
+    fragColor = vec4(mix(_Color.rgb, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
+}
+)";
+
+// Solid slabs: soft key light plus a rim that makes edges read as neon.
+constexpr const char* kLitFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+void main() {
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    vec3 n = length(vNormal) > 1e-4 ? normalize(vNormal) : v;
+    float key = 0.55 + 0.45 * abs(dot(n, normalize(vec3(0.3, 0.8, -0.5))));
+    float rim = pow(1.0 - abs(dot(n, v)), 2.0);
+    vec3 c = _Color.rgb * key + _Color.rgb * rim * 0.9;
+    fragColor = vec4(mix(c, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
+}
+)";
+
+// Additive shaders fade to nothing in the fog instead of to its colour.
+constexpr const char* kAdditiveFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+void main() {
+    fragColor = vec4(_Color.rgb * _Color.a * (1.0 - fogFactor(vWorldPos)), 1.0);
+}
+)";
+
+// A soft glow that falls off from the centre of the UV square.
+constexpr const char* kGlowFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+uniform float _Intensity;
+void main() {
+    float r = clamp(length(vUV - vec2(0.5)) * 2.0, 0.0, 1.0);
+    float glow = (1.0 - r) * (1.0 - r);
+    fragColor = vec4(_Color.rgb * _Color.a * glow * _Intensity * (1.0 - fogFactor(vWorldPos)), 1.0);
+}
+)";
+
+// The tube's ring corridor: thin lines on the UV grid, rolled forward by _Scroll.
+constexpr const char* kGridFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+uniform float _Scroll;
+void main() {
+    vec2 uv = vUV * vec2(24.0, 40.0) + vec2(0.0, _Scroll);
+    vec2 w = max(fwidth(uv), vec2(1e-4));
+    vec2 d = abs(fract(uv - 0.5) - 0.5) / w;
+    float ring = 1.0 - min(d.y / 1.5, 1.0);
+    float seam = 1.0 - min(d.x / 1.0, 1.0);
+    float line = max(ring, seam * 0.45);
+    float fade = 1.0 - fogFactor(vWorldPos);
+    fragColor = vec4(_Color.rgb * (0.04 + line * 0.85) * fade, 1.0);
+}
+)";
+
+// The spiral lights up where the ball is (_BallZ, world z) and glows behind it.
+constexpr const char* kSpiralFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+uniform float _BallZ;
+void main() {
+    float d = vWorldPos.z - _BallZ;
+    float ahead = exp(-max(d, 0.0) * max(d, 0.0) * 1.5);
+    float behind = exp(min(d, 0.0) * 0.4);
+    float band = d > 0.0 ? ahead : behind;
+    float shimmer = 0.85 + 0.15 * sin(uTime * 6.0 + vWorldPos.z * 2.0);
+    vec3 c = _Color.rgb * (0.22 + 1.3 * band * shimmer);
+    fragColor = vec4(c * (1.0 - fogFactor(vWorldPos)), 1.0);
+}
+)";
+
+// uShape 0: round soft particle; 1: ribbon soft across its width.
+constexpr const char* kSpriteFragment =
+    "in vec3 vWorldPos;\nin vec2 vUV;\nin vec4 vColor;\n" ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+uniform int uShape;
+void main() {
+    float a;
+    if (uShape == 0) {
+        float r = clamp(length(vUV - vec2(0.5)) * 2.0, 0.0, 1.0);
+        a = (1.0 - r) * (1.0 - r);
+    } else {
+        float x = abs(vUV.y - 0.5) * 2.0;
+        a = 1.0 - x * x;
+    }
+    vec4 c = vColor * _Color;
+    a *= c.a * (1.0 - fogFactor(vWorldPos));
+    fragColor = vec4(c.rgb * a, a);
+}
+)";
+
+// One triangle that covers the screen, from the vertex index alone.
+constexpr const char* kFullscreenVertex = R"(
+out vec2 vUV;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kBrightFragment = R"(
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform float uThreshold;
+void main() {
+    vec3 c = texture(uSource, vUV).rgb;
+    float l = max(c.r, max(c.g, c.b));
+    float w = smoothstep(uThreshold, uThreshold + 0.3, l);
+    fragColor = vec4(c * w, 1.0);
+}
+)";
+
+// Nine-tap Gaussian in five fetches (linear filtering does the pairs).
+constexpr const char* kBlurFragment = R"(
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+void main() {
+    vec3 c = texture(uSource, vUV).rgb * 0.2270270270;
+    c += texture(uSource, vUV + uStep * 1.3846153846).rgb * 0.3162162162;
+    c += texture(uSource, vUV - uStep * 1.3846153846).rgb * 0.3162162162;
+    c += texture(uSource, vUV + uStep * 3.2307692308).rgb * 0.0702702703;
+    c += texture(uSource, vUV - uStep * 3.2307692308).rgb * 0.0702702703;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kCompositeFragment = R"(
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uIntensity;
+void main() {
+    vec3 c = texture(uScene, vUV).rgb + texture(uBloom, vUV).rgb * uIntensity;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// The overlay works in pixels with y down, like the UI lays it out.
+constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    vec2 p = aPosition / uScreenSize;
+    gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUV;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uMainTex;
+void main() {
+    fragColor = texture(uMainTex, vUV) * vColor;
+}
+)";
+
+#undef ARCROLL_FOG_HEADER
+#undef ARCROLL_MESH_INPUTS
+
+constexpr std::array<ShaderSource, kShaderKindCount> kMeshSources = {{
+    {"unlit", kMeshVertex, kUnlitFragment},
+    {"textured", kMeshVertex, kTexturedFragment},
+    {"fogged", kMeshVertex, kFoggedFragment},
+    {"lit", kMeshVertex, kLitFragment},
+    {"additive", kMeshVertex, kAdditiveFragment},
+    {"glow", kMeshVertex, kGlowFragment},
+    {"grid", kMeshVertex, kGridFragment},
+    {"spiral", kMeshVertex, kSpiralFragment},
+    {"sprite", kSpriteVertex, kSpriteFragment},
+}};
+
+constexpr ShaderSource kBright{"bloom bright pass", kFullscreenVertex, kBrightFragment};
+constexpr ShaderSource kBlur{"bloom blur", kFullscreenVertex, kBlurFragment};
+constexpr ShaderSource kComposite{"bloom composite", kFullscreenVertex, kCompositeFragment};
+constexpr ShaderSource kUi{"ui", kUiVertex, kUiFragment};
+
+}  // namespace
+
+const ShaderSource& meshShaderSource(ShaderKind kind) {
+    return kMeshSources[static_cast<std::size_t>(kind)];
+}
+const ShaderSource& brightPassSource() {
+    return kBright;
+}
+const ShaderSource& blurSource() {
+    return kBlur;
+}
+const ShaderSource& compositeSource() {
+    return kComposite;
+}
+const ShaderSource& uiSource() {
+    return kUi;
+}
+
+std::string versioned(const char* body, bool es, bool fragment) {
+    std::string out = es ? "#version 300 es\n" : "#version 330 core\n";
+    if (es) {
+        out += fragment ? "precision highp float;\nprecision highp int;\n" : "precision highp float;\n";
+    }
+    out += body;
+    return out;
+}
+
+}  // namespace engine::render::gl

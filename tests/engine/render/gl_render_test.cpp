@@ -1,0 +1,241 @@
+// Draws small known scenes offscreen with the OpenGL backend and checks the pixels.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/GlRenderBackend.h"
+#include "engine/scene/Engine.h"
+
+namespace engine::render {
+namespace {
+
+constexpr int kSize = 96;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class GlRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Window::Options o;
+        o.width = kSize;
+        o.height = kSize;
+        o.hidden = true;
+        o.vsync = false;
+        o.resizable = false;
+        window_ = Window::open(o, skipReason_).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window_) {
+            GTEST_SKIP() << "no OpenGL context: " << skipReason_;
+        }
+        std::string error;
+        system_ = RenderSystem::createForWindow(*window_, error);
+        ASSERT_TRUE(system_) << error;
+        RenderSettings::current() = RenderSettings{};
+        GameObject* cam = GameObject::create("Camera");
+        camera_ = cam->addComponent<Camera>();
+        camera_->backgroundColor = {0, 0, 0, 1};
+    }
+    void TearDown() override {
+        system_.reset();
+        RenderSettings::current() = RenderSettings{};
+    }
+
+    // A square of side `size` facing the camera at `position`.
+    static MeshRenderer* quad(const glm::vec3& position, float size, const std::string& shader,
+                              const Color& color) {
+        GameObject* o = GameObject::create("Quad");
+        o->transform()->setPosition(position);
+        auto* filter = o->addComponent<MeshFilter>();
+        const float h = size * 0.5f;
+        const glm::vec3 v[] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+        const glm::vec2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const std::uint32_t t[] = {0, 1, 2, 0, 2, 3};
+        filter->mesh->setVertices(v);
+        filter->mesh->setUVs(uv);
+        filter->mesh->setTriangles(t);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->material().setShader(shader);
+        r->material().setColor("_Color", color);
+        return r;
+    }
+
+    Rgb pixel(int x, int y) {
+        if (pixels_.empty()) {
+            int w = 0;
+            int h = 0;
+            EXPECT_TRUE(system_->backend().readPixels(pixels_, w, h));
+            EXPECT_EQ(w, kSize);
+            EXPECT_EQ(h, kSize);
+        }
+        const std::size_t i = (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+    void render() {
+        pixels_.clear();
+        system_->renderFrame();
+    }
+    glm::ivec2 screenOf(const glm::vec3& world) const {
+        const FrameParams& f = system_->lastFrame();
+        const glm::vec3 s = worldToScreen(f.view, f.projection, world, f.width, f.height);
+        return {static_cast<int>(s.x), static_cast<int>(s.y)};
+    }
+
+    static inline Window* window_ = nullptr;
+    static inline std::string skipReason_;
+    Engine engine_;
+    std::unique_ptr<RenderSystem> system_;
+    Camera* camera_ = nullptr;
+    std::vector<std::uint8_t> pixels_;
+};
+
+void expectNear(const Rgb& got, const Rgb& want, int tolerance, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+}
+
+TEST_F(GlRender, MeshesLandWhereTheCameraProjectsThemAndFogTintsTheFarOne) {
+    quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 1});
+    quad({1.6f, 1.0f, 5}, 0.8f, "fogged", {0, 1, 0, 1});
+    RenderSettings& fog = RenderSettings::current();
+    fog.fog = true;
+    fog.fogColor = {0, 0, 1, 1};
+    fog.fogDensity = 0.15f;
+    render();
+
+    const glm::ivec2 red = screenOf({0, 0, 5});
+    EXPECT_EQ(red, glm::ivec2(kSize / 2, kSize / 2));
+    expectNear(pixel(red.x, red.y), {255, 0, 0}, 2, "unlit ignores fog");
+    // +x is right and +y is up on screen.
+    const glm::ivec2 green = screenOf({1.6f, 1.0f, 5});
+    EXPECT_GT(green.x, red.x + 20);
+    EXPECT_LT(green.y, red.y - 10);
+    const float distance = glm::length(glm::vec3(1.6f, 1.0f, 5.0f));
+    const float x = 0.15f * distance;
+    const float f = 1.0f - std::exp(-x * x);
+    expectNear(pixel(green.x, green.y), {0, static_cast<int>(255 * (1 - f)), static_cast<int>(255 * f)}, 8,
+               "exp2 fog mixes towards the fog colour");
+    expectNear(pixel(2, kSize - 3), {0, 0, 255}, 2, "with fog on the backdrop is the fog colour");
+    // Just outside the red square nothing is drawn.
+    const glm::ivec2 edge = screenOf({0.7f, 0, 5});
+    expectNear(pixel(edge.x, edge.y), {0, 0, 255}, 2, "outside the square");
+
+    system_->options().fogMode = FogParams::Mode::Linear;
+    system_->options().fogStart = 0.0f;
+    system_->options().fogEnd = distance * 2.0f;
+    render();
+    expectNear(pixel(green.x, green.y), {0, 128, 128}, 8, "linear fog halfway to its end");
+}
+
+TEST_F(GlRender, TranslucentDrawsBlendOverOpaqueOnesBehindThem) {
+    quad({0, 0, 6}, 2.0f, "unlit", {0, 0, 1, 1});
+    quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 0.5f});  // alpha blended, in front
+    quad({0, 0, 7}, 1.0f, "additive", {0, 1, 0, 1});  // behind the blue wall: hidden by depth
+    render();
+    expectNear(pixel(kSize / 2, kSize / 2), {128, 0, 128}, 3, "half red over blue");
+    EXPECT_EQ(system_->stats().drawCalls, 3);
+}
+
+TEST_F(GlRender, BloomSpreadsGlowAroundBrightPixelsOnlyWhenOn) {
+    quad({0, 0, 5}, 0.6f, "unlit", {1, 1, 1, 1});
+    GameObject* bloom = GameObject::create("Bloom", camera_->gameObject());
+    bloom->setActive(false);
+    render();
+    const glm::ivec2 near = screenOf({0.6f, 0, 5});
+    expectNear(pixel(near.x, near.y), {0, 0, 0}, 1, "no glow while the effect is off");
+    bloom->setActive(true);
+    render();
+    EXPECT_EQ(system_->lastFrame().bloom.enabled, true);
+    const Rgb glow = pixel(near.x, near.y);
+    EXPECT_GT(glow.r, 8);
+    EXPECT_EQ(glow.r, glow.b);  // white glows white
+    expectNear(pixel(kSize / 2, kSize / 2), {255, 255, 255}, 1, "the bright square itself");
+    expectNear(pixel(1, 1), {0, 0, 0}, 2, "far corners stay dark");
+}
+
+TEST_F(GlRender, ParticlesAndUiOverlayAreDrawn) {
+    GameObject* fx = GameObject::create("Sparks");
+    fx->transform()->setPosition({0, 0, 4});
+    auto* ps = fx->addComponent<ParticleSystem>();
+    ps->material().setShader("additive");
+    ps->material().setColor("_Color", {1, 0.5f, 0, 1});
+    ps->material().setFloat("_Size", 1.0f);
+    ps->particles().push_back({{0, 0, 0}, {0, 0, 0}, 0.0f, 10.0f});
+
+    ui::UiDrawList ui;
+    ui::UiQuad q;
+    q.pos = {glm::vec2(0, 20), glm::vec2(20, 20), glm::vec2(20, 0), glm::vec2(0, 0)};
+    q.colour = {0, 1, 0, 1};
+    q.clip = {0, 0, 10, 96};  // only the left half of the quad shows
+    ui.quads.push_back(q);
+    system_->setUiSource([&] { return &ui; });
+    render();
+
+    const Rgb center = pixel(kSize / 2, kSize / 2);
+    EXPECT_GT(center.r, 200);
+    EXPECT_NEAR(center.g, center.r / 2, 6);
+    EXPECT_EQ(center.b, 0);
+    expectNear(pixel(5, 5), {0, 255, 0}, 1, "UI quad inside its clip");
+    expectNear(pixel(15, 5), {0, 0, 0}, 1, "UI quad outside its clip");
+    EXPECT_EQ(system_->stats().spriteDraws, 1);
+    EXPECT_EQ(system_->stats().uiDraws, 1);
+}
+
+TEST_F(GlRender, ScreenshotWritesThePng) {
+    quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 1});
+    render();
+    const std::string path = ::testing::TempDir() + "gl_render_test_shot.png";
+    std::string error;
+    ASSERT_TRUE(system_->saveScreenshot(path, error)) << error;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    unsigned char magic[8] = {};
+    EXPECT_EQ(std::fread(magic, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(magic[1], 'P');
+    EXPECT_EQ(magic[2], 'N');
+    EXPECT_FALSE(system_->saveScreenshot("/nonexistent-folder/x.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
+}
+
+TEST_F(GlRender, ShaderErrorsNameTheShaderAndStage) {
+    const std::string vs = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const std::string badFs = "#version 330 core\nout vec4 c;\nvoid main() { c = undefinedThing; }\n";
+    std::string error;
+    EXPECT_FALSE(gl::GlProgram::build("neon_broken", vs, badFs, error));
+    EXPECT_NE(error.find("'neon_broken'"), std::string::npos) << error;
+    EXPECT_NE(error.find("fragment"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(gl::GlProgram::build("neon_vs", "#version 330 core\nvoid main() { oops }\n", badFs, error));
+    EXPECT_NE(error.find("'neon_vs': vertex"), std::string::npos) << error;
+    // A program that compiles exposes its material parameters.
+    const std::string fs =
+        "#version 330 core\nout vec4 c;\nuniform vec4 _Color;\nuniform float _Scroll;\n"
+        "void main() { c = _Color * _Scroll; }\n";
+    auto p = gl::GlProgram::build("neon_ok", vs, fs, error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_EQ(p->materialUniformCount(), 2u);
+}
+
+}  // namespace
+}  // namespace engine::render
