@@ -17,6 +17,8 @@
 #include "../tests/game/gameplay/LevelHarness.cpp"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderCatalog.h"
@@ -132,6 +134,46 @@ void BM_DrawList300(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(list.drawCallCount());
 }
 BENCHMARK(BM_DrawList300)->Unit(benchmark::kMicrosecond);
+
+// The whole CPU side of a frame (scene walk, cull, sort, batch) over 300 mesh
+// renderers under one track parent, as a very dense stretch of the track would have.
+void BM_SceneFrame300(benchmark::State& state) {
+    using namespace engine::render;
+    engine::Engine engine;
+    auto renderer = RenderSystem::createHeadless();
+    engine::GameObject* cam = engine::GameObject::create("Camera");
+    cam->transform()->setPosition({0, 0.6f, -3});
+    cam->addComponent<Camera>();
+    engine::GameObject* track = engine::GameObject::create("Blocks");
+    const char* shaders[] = {"fogged", "fogged", "glow", "additive", "fogged", "spiral"};
+    std::vector<glm::vec3> v(240);
+    std::vector<std::uint32_t> t;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float a = static_cast<float>(i / 2) * 0.05f;
+        v[i] = {std::cos(a) * 2.0f, std::sin(a) * 2.0f, static_cast<float>(i % 2) * 0.3f};
+    }
+    for (std::uint32_t i = 0; i + 2 < v.size(); ++i) {
+        t.insert(t.end(), {i, i + 1, i + 2});
+    }
+    for (int i = 0; i < 300; ++i) {
+        engine::GameObject* o = engine::GameObject::create("Arch", track);
+        o->transform()->setLocalPosition({0, 0, 1.0f + static_cast<float>(i) * 0.15f});
+        o->transform()->setLocalEulerAngles({0, 0, static_cast<float>(i * 37 % 360)});
+        auto* filter = o->addComponent<MeshFilter>();
+        filter->mesh->setVertices(v);
+        filter->mesh->setTriangles(t);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->material().setShader(shaders[i % 6]);
+        r->material().setColor("_Color", i % 6 == 1 ? Color{0.2f, 0.8f, 1, 1} : Color{1, 0.2f, 0.4f, 1});
+    }
+    for (auto _ : state) {
+        renderer->renderFrame();
+        benchmark::DoNotOptimize(renderer->drawList().items().data());
+    }
+    state.counters["drawn_items"] = static_cast<double>(renderer->drawList().items().size());
+    state.counters["draw_calls"] = static_cast<double>(renderer->stats().drawCalls);
+}
+BENCHMARK(BM_SceneFrame300)->Unit(benchmark::kMicrosecond);
 
 // Saves frames of the dense level at a few moments, drawn offscreen with OpenGL.
 int saveShots(const std::filesystem::path& dir) {
