@@ -17,6 +17,12 @@ std::atomic<long> g_allocations{0};
 
 }  // namespace
 
+// The replaced operator new and delete below are a malloc/free pair; once g++
+// inlines them into their callers it reports a new/free mismatch that is not there.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (g_counting.load(std::memory_order_relaxed)) {
         g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -15,7 +15,7 @@ namespace engine {
 class PlaybackClock {
 public:
     // `bandwidthHz`: how quickly the loop follows changes in timing.
-    explicit PlaybackClock(double bandwidthHz = 0.4) : bandwidth_(bandwidthHz) {}
+    explicit PlaybackClock(double bandwidthHz = 0.2) : bandwidth_(bandwidthHz) {}
 
     // Forgets all timing; the next callback starts the loop again.
     void reset() { ready_ = false; }

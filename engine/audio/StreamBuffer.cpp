@@ -80,7 +80,10 @@ void StreamBuffer::seek(std::int64_t frame) {
         return;
     }
     decodeFrame_ = std::max<std::int64_t>(0, frame);
-    decodeOne();
+    // A few chunks now (about 90 ms, a millisecond or two of work) so a busy
+    // worker thread cannot starve the first callbacks.
+    for (int i = 0; i < kPrimeChunks && decodeOne(); ++i) {
+    }
 }
 
 StreamBuffer::Pop StreamBuffer::pop(float* dst, std::size_t& frames, std::int64_t& startFrame) {

@@ -23,6 +23,7 @@ class StreamBuffer {
 public:
     static constexpr std::size_t kChunkFrames = 1024;
     static constexpr std::size_t kRingChunks = 96;  // about 2.2 s at 44.1 kHz
+    static constexpr int kPrimeChunks = 4;          // decoded at once by seek()
 
     enum class Pop { Data, Empty, End };
 
@@ -37,7 +38,7 @@ public:
 
     // Producer: decodes until `aheadFrames` are buffered or the song ends; returns frames added.
     std::size_t fill(std::size_t aheadFrames);
-    // Restarts at `frame`: drops what is buffered, decodes one chunk now.
+    // Restarts at `frame`: drops what is buffered, decodes the first few chunks now.
     void seek(std::int64_t frame);
     // With loop on, the producer goes on at frame 0 after the last frame.
     void setLoop(bool loop) { loop_.store(loop, std::memory_order_relaxed); }

@@ -14,7 +14,8 @@ class Scene;
 class Transform;
 namespace detail {
 class TaskScheduler;
-}
+struct HookProbe;
+}  // namespace detail
 
 // A behaviour attached to a GameObject. Hooks, in the order they run:
 //   awake()       inside the call that creates the component (or when its
@@ -65,7 +66,8 @@ public:
 protected:
     Component() = default;
     // A clone copies the settings (enabled flag and the derived class's fields), not the attachment.
-    Component(const Component& other) : Trackable(other), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : Trackable(other), hookMask_(other.hookMask_), enabled_(other.enabled_) {}
 
     virtual void awake() {}
     virtual void onEnable() {}
@@ -79,10 +81,19 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class detail::TaskScheduler;
+    friend struct detail::HookProbe;
+
+    // Which per-frame hooks the concrete class overrides; the frame skips the others.
+    static constexpr std::uint8_t kUpdateHook = 1;
+    static constexpr std::uint8_t kLateUpdateHook = 2;
 
     GameObject* gameObject_ = nullptr;
-    std::size_t sceneIndex_ = SIZE_MAX;  // slot in the scene's creation-ordered list
-    int taskCount_ = 0;                  // live tasks owned, so destruction skips the scan when 0
+    std::size_t sceneIndex_ = SIZE_MAX;  // slot in the scene's update list (creation order)
+    std::size_t lateIndex_ = SIZE_MAX;   // slot in the scene's lateUpdate list
+    int taskCount_ = 0;
+    std::uint8_t hookMask_ =
+        kUpdateHook | kLateUpdateHook;  // unknown type: call both                  // live tasks owned, so
+                                        // destruction skips the scan when 0
     bool enabled_ = true;
     bool awoken_ = false;         // awake() has run
     bool live_ = false;           // onEnable() ran and onDisable() has not

@@ -12,7 +12,7 @@ namespace {
 
 struct Cloners {
     std::mutex mutex;
-    std::unordered_map<std::type_index, CloneFn> byType;
+    std::unordered_map<std::type_index, Cloner> byType;
 };
 
 Cloners& cloners() {
@@ -22,17 +22,17 @@ Cloners& cloners() {
 
 }  // namespace
 
-void registerCloner(std::type_index type, CloneFn fn) {
+void registerCloner(std::type_index type, Cloner cloner) {
     auto& c = cloners();
     std::lock_guard lock(c.mutex);
-    c.byType[type] = fn;
+    c.byType[type] = cloner;
 }
 
-CloneFn findCloner(std::type_index type) {
+Cloner findCloner(std::type_index type) {
     auto& c = cloners();
     std::lock_guard lock(c.mutex);
     auto it = c.byType.find(type);
-    return it == c.byType.end() ? nullptr : it->second;
+    return it == c.byType.end() ? Cloner{} : it->second;
 }
 
 bool readFloats(const nlohmann::json& j, float* out, std::size_t n, const char* kind, FieldReader& r) {

@@ -264,6 +264,7 @@ struct FieldInfo {
     std::string kind;
     std::function<void(Component&, const nlohmann::json&, FieldReader&)> read;
     std::function<void(Component&, const CloneMap&)> remap;  // empty when the field holds no reference
+    std::function<void(Component&, const Component&)> copy;  // dst.field = src.field (same concrete type)
 };
 
 // One registered component type.
@@ -295,6 +296,10 @@ public:
         info.kind = FieldTraits<M>::kind();
         info.read = [member](Component& c, const nlohmann::json& j, FieldReader& r) {
             FieldTraits<M>::read(j, static_cast<T&>(c).*member, r);
+        };
+        // Clones of classes that cannot be copied as a whole still get their template values.
+        info.copy = [member](Component& dst, const Component& src) {
+            static_cast<T&>(dst).*member = static_cast<const T&>(src).*member;
         };
         if constexpr (requires(M & m, const CloneMap& map) { FieldTraits<M>::remap(m, map); }) {
             info.remap = [member](Component& c, const CloneMap& map) {
@@ -330,7 +335,11 @@ public:
         auto type = std::make_unique<ComponentType>();
         type->name = std::move(name);
         type->type = typeid(T);
-        type->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        type->create = [] {
+            auto component = std::make_unique<T>();
+            detail::applyHookMask<T>(*component);
+            return std::unique_ptr<Component>(std::move(component));
+        };
         return ComponentTypeBuilder<T>(insert(std::move(type)));
     }
     // The type registered under `name`; null when unknown.

@@ -135,6 +135,11 @@ void Engine::runHooks(FrameStage stage) {
 //   9. Destroy     end-of-frame destruction                (built in, then hooks)
 //  10. Render      draw                                    (hooks)
 void Engine::runFrame(double unscaledDelta) {
+    if (inFrame_) {
+        Log::error("Engine::runFrame called from inside a frame; ignored");
+        return;
+    }
+    inFrame_ = true;
     ++frame_;
     runHooks(FrameStage::Input);
     Time::advance(unscaledDelta, clock_->now() - startTime_);
@@ -152,6 +157,7 @@ void Engine::runFrame(double unscaledDelta) {
     scene_.flushDestroyed();
     runHooks(FrameStage::Destroy);
     runHooks(FrameStage::Render);
+    inFrame_ = false;
 }
 
 void Engine::step() {

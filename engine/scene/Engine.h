@@ -66,7 +66,8 @@ public:
     // Removes a hook; safe from inside a hook.
     void removeStage(StageToken token);
 
-    // Runs one frame whose real duration was `unscaledDelta` seconds.
+    // Runs one frame whose real duration was `unscaledDelta` seconds (ignored, and logged, from inside a
+    // frame).
     void runFrame(double unscaledDelta);
     // Runs one frame of the fixed step (or of 1/60 s in variable mode).
     void step();
@@ -100,6 +101,7 @@ private:
     double lastTick_ = 0.0;
     std::uint64_t frame_ = 0;
     bool quit_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace engine

@@ -255,6 +255,22 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
     return c;
 }
 
+namespace {
+
+// A class that cannot be copied whole is cloned default-constructed; its
+// registered fields are what a template can set, so those are carried over.
+void copyRegisteredFields(const Component& from, Component& to) {
+    if (const ComponentType* type = ComponentRegistry::instance().find(typeid(from))) {
+        type->forEachField([&](const FieldInfo& f) {
+            if (f.copy) {
+                f.copy(to, from);
+            }
+        });
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<GameObject> GameObject::cloneTree(const GameObject* src, Scene* scene, CloneMap& map,
                                                   std::vector<Component*>& made) {
     std::unique_ptr<GameObject> o(new GameObject(src->name_, scene));
@@ -268,11 +284,14 @@ std::unique_ptr<GameObject> GameObject::cloneTree(const GameObject* src, Scene* 
         if (!c->isAlive()) {
             continue;
         }
-        const detail::CloneFn fn = detail::findCloner(typeid(*c));
-        std::unique_ptr<Component> copy = fn ? fn(*c) : nullptr;
+        const detail::Cloner cloner = detail::findCloner(typeid(*c));
+        std::unique_ptr<Component> copy = cloner.fn ? cloner.fn(*c) : nullptr;
         if (!copy) {
             Log::warning("instantiate: " + c->typeName() + " on '" + src->name_ + "' cannot be cloned");
             continue;
+        }
+        if (!cloner.whole) {
+            copyRegisteredFields(*c, *copy);
         }
         copy->gameObject_ = o.get();
         map.add(c.get(), copy.get());
@@ -305,6 +324,9 @@ GameObject* GameObject::instantiateInto(const GameObject* original, Scene* scene
         }
     }
     GameObject* o = root.get();
+    // Instances are told apart from their template by name, as scripted paths
+    // such as "Canvas/SafeArea/GameOverLayer(Clone)/..." expect.
+    o->name_ += "(Clone)";
     o->parent_ = parent;
     (parent ? parent->children_ : scene->roots_).push_back(std::move(root));
     for (Component* c : made) {

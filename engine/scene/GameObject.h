@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentCloner.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
@@ -23,6 +24,9 @@ namespace detail {
 // Remembers how to clone components of type T (used by instantiate).
 template <class T>
 void ensureCloner();
+// Records which per-frame hooks T overrides.
+template <class T>
+void applyHookMask(Component& c);
 }  // namespace detail
 
 // A node of the scene: a name, a tag, an active flag, a parent and ordered
@@ -45,6 +49,7 @@ public:
     // The first active object in the current scene with `tag`; null when none.
     static GameObject* findWithTag(std::string_view tag);
 
+    // The object's name (path segments match it) and tag.
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
@@ -58,6 +63,7 @@ public:
     // Sets the own flag; components below get onEnable/onDisable as their state changes.
     void setActive(bool active);
 
+    // The object's transform.
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
 
@@ -65,6 +71,7 @@ public:
     GameObject* parent() const { return parent_; }
     // Moves the object under `parent` (null: a scene root); keeps its world placement when asked.
     void setParent(GameObject* parent, bool worldPositionStays = true);
+    // Number of children, destroyed ones included until the frame ends.
     std::size_t childCount() const { return children_.size(); }
     // The child at `index` (null when out of range).
     GameObject* child(std::size_t index) const;
@@ -88,7 +95,9 @@ public:
     T* addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
         detail::ensureCloner<T>();
-        return static_cast<T*>(attach(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        detail::applyHookMask<T>(*component);
+        return static_cast<T*>(attach(std::move(component)));
     }
     // Attaches a component made elsewhere (the template loader's factories).
     Component* addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
@@ -152,6 +161,7 @@ public:
 
     // All attached components in attach order, destroyed ones included until the frame ends.
     std::size_t componentCount() const { return components_.size(); }
+    // The component at `index` (null when out of range).
     Component* componentAt(std::size_t index) const;
 
 private:
@@ -208,7 +218,8 @@ void destroy(const Ref<T>& ref) {
 // Keeps the root of `object` across scene changes (Scene::unloadAll).
 void dontDestroyOnLoad(GameObject* object);
 // Clones `original` with its children and components under `parent` (null: a
-// scene root). References inside the cloned tree are pointed at the clones.
+// scene root); the clone is named after the original with "(Clone)" added.
+// References inside the cloned tree are pointed at the clones.
 // awake()/onEnable() of the clones run before this returns.
 GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr);
 GameObject* instantiate(const GameObject* original, Transform* parent);
@@ -217,8 +228,6 @@ template <class T>
 T* instantiate(const T* original, GameObject* parent = nullptr);
 
 }  // namespace engine
-
-#include "engine/scene/ComponentCloner.h"
 
 namespace engine {
 template <class T>

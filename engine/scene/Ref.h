@@ -51,6 +51,7 @@ const detail::LivenessPtr& refLiveness(const Transform* t);
 template <class T>
 class Ref {
 public:
+    // An empty ref, or one to `p` (implicit, so a T* can be stored directly).
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -63,6 +64,7 @@ public:
 
     // The target, or null once it was destroyed (or never set).
     T* get() const { return live_ && live_->alive ? ptr_ : nullptr; }
+    // True while the target lives.
     explicit operator bool() const { return get() != nullptr; }
     // Throws std::logic_error on an empty ref (the frame logs it and goes on).
     T* operator->() const { return checked(); }
@@ -77,6 +79,7 @@ public:
     T* target() const { return ptr_; }
     const detail::LivenessPtr& livenessBlock() const { return live_; }
 
+    // Refs compare by their live targets: a ref to a destroyed object equals nullptr.
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }

@@ -88,8 +88,15 @@ void Scene::callHook(Component* c, void (Component::*hook)(), const char* name) 
 }
 
 void Scene::registerComponent(Component* c) {
-    c->sceneIndex_ = components_.size();
-    components_.push_back(c);
+    // Classes without update() or lateUpdate() stay off those lists: the frame never visits them.
+    if (c->hookMask_ & Component::kUpdateHook) {
+        c->sceneIndex_ = components_.size();
+        components_.push_back(c);
+    }
+    if (c->hookMask_ & Component::kLateUpdateHook) {
+        c->lateIndex_ = impl_->lateComponents.size();
+        impl_->lateComponents.push_back(c);
+    }
 }
 
 void Scene::sync(Component* c) {
@@ -190,7 +197,7 @@ void Scene::runStart(std::uint64_t /*frame*/) {
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-// The hot loop: one flag test and one virtual call per component. Components
+// The hot loop: one flag test and one virtual call per component that has an update(). Components
 // added by an update() are past `count` and wait for their start().
 void Scene::runUpdate() {
     const std::size_t count = components_.size();
@@ -209,9 +216,10 @@ void Scene::runUpdate() {
 }
 
 void Scene::runLateUpdate() {
-    const std::size_t count = components_.size();
+    auto& list = impl_->lateComponents;
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (c && c->runnable_) {
             try {
                 c->lateUpdate();
@@ -293,8 +301,12 @@ void Scene::flushDestroyed() {
     auto release = [this](Component* c) {
         if (c->sceneIndex_ < components_.size() && components_[c->sceneIndex_] == c) {
             components_[c->sceneIndex_] = nullptr;
-            impl_->holes = true;
         }
+        auto& late = impl_->lateComponents;
+        if (c->lateIndex_ < late.size() && late[c->lateIndex_] == c) {
+            late[c->lateIndex_] = nullptr;
+        }
+        impl_->holes = true;
     };
     for (Component* c : comps) {
         GameObject* o = c->gameObject_;
@@ -339,14 +351,18 @@ void Scene::compact() {
     if (!impl_->holes) {
         return;
     }
-    std::size_t kept = 0;
-    for (Component* c : components_) {
-        if (c) {
-            c->sceneIndex_ = kept;
-            components_[kept++] = c;
+    auto squeeze = [](std::vector<Component*>& list, std::size_t Component::*index) {
+        std::size_t kept = 0;
+        for (Component* c : list) {
+            if (c) {
+                c->*index = kept;
+                list[kept++] = c;
+            }
         }
-    }
-    components_.resize(kept);
+        list.resize(kept);
+    };
+    squeeze(components_, &Component::sceneIndex_);
+    squeeze(impl_->lateComponents, &Component::lateIndex_);
     impl_->holes = false;
 }
 
@@ -365,12 +381,22 @@ void Scene::clear() {
     impl_->tasks.clear();
     roots_.clear();
     components_.clear();
+    impl_->lateComponents.clear();
     impl_->pendingStart.clear();
 }
 
 std::size_t Scene::componentCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        components_.begin(), components_.end(), [](const Component* c) { return c && !c->destroyedFlag_; }));
+    std::size_t alive = 0;
+    for (const auto& r : roots_) {
+        std::vector<GameObject*> all;
+        collectSubtree(r.get(), all);
+        for (GameObject* o : all) {
+            for (const auto& c : o->components_) {
+                alive += c->destroyedFlag_ ? 0 : 1;
+            }
+        }
+    }
+    return alive;
 }
 
 std::size_t Scene::taskCount() const {

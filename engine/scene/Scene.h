@@ -34,8 +34,9 @@ public:
     // Makes `scene` current (null: none).
     static void setCurrent(Scene* scene);
 
-    // Root objects in sibling order.
+    // Number of root objects, destroyed ones included until the frame ends.
     std::size_t rootCount() const { return roots_.size(); }
+    // The root at `index` in sibling order (null when out of range).
     GameObject* root(std::size_t index) const;
     // An active root object by name; null when absent.
     GameObject* findRoot(std::string_view name) const;
@@ -47,17 +48,20 @@ public:
     // The same by resource path ("Scenes/Main"); null when the template does not load.
     GameObject* load(std::string_view templatePath);
 
-    // Frame stages the Engine drives (see Engine.h for the order).
+    // start() of components enabled since the last start stage.
     void runStart(std::uint64_t frame);
+    // update() of every running component, in creation order.
     void runUpdate();
+    // Resumes the tasks whose wait is over.
     void runTasks(std::uint64_t frame);
+    // lateUpdate() of every running component, in creation order.
     void runLateUpdate();
     // End-of-frame destruction: onDisable/onDestroy of everything destroyed, then its memory.
     void flushDestroyed();
     // Destroys every object now, hooks included (the Engine's shutdown).
     void clear();
 
-    // Number of live components in the update list (for tests and stats).
+    // Number of components in the scene that are not destroyed (for tests and stats).
     std::size_t componentCount() const;
     // Number of tasks that are still running or waiting.
     std::size_t taskCount() const;
@@ -93,7 +97,8 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<Component*> components_;  // creation order; null holes until the frame ends
+    std::vector<Component*>
+        components_;  // those with an update(), creation order; null holes until the frame ends
     std::uint64_t frame_ = 0;
 };
 

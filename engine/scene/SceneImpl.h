@@ -13,7 +13,8 @@ struct Scene::Impl {
     std::vector<Component*> pendingStart;      // enabled, start() not yet run
     std::vector<GameObject*> doomedObjects;    // destroyed this frame
     std::vector<Component*> doomedComponents;  // destroyed alone this frame
-    bool holes = false;                        // the update list has null slots
+    std::vector<Component*> lateComponents;    // those with a lateUpdate(), creation order
+    bool holes = false;                        // the lists have null slots
 };
 
 }  // namespace engine

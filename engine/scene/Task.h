@@ -23,6 +23,9 @@ void suspendTask(TaskState* root, std::coroutine_handle<> at, WaitKind kind, dou
 // waitSeconds(t), waitRealtime(t), waitUntil(pred) or on another Task.
 // Start one with Component::startTask; it is owned by the scheduler from then on.
 //     Task LoadLayer::loadAll() { while (!done()) co_await nextFrame(); }
+// Write tasks as member functions or free functions taking their inputs by
+// value: the captures of a lambda die with the lambda object, long before the
+// task's later steps run.
 class Task {
 public:
     struct promise_type;

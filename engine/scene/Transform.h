@@ -23,6 +23,7 @@ public:
     // The object this transform belongs to.
     GameObject* gameObject() const { return owner_; }
 
+    // Position, rotation and scale relative to the parent.
     glm::vec3 localPosition() const { return position_; }
     void setLocalPosition(const glm::vec3& p) { position_ = p; }
     glm::quat localRotation() const { return rotation_; }

@@ -61,6 +61,13 @@ Self& TweenControls<Self>::setOwner(const void* owner) {
 }
 
 template <typename Self>
+Self& TweenControls<Self>::setLink(std::function<bool()> alive) {
+    ARCROLL_TWEEN_OR_RETURN(self());
+    t->link = std::move(alive);
+    return self();
+}
+
+template <typename Self>
 Self& TweenControls<Self>::onStart(std::function<void()> callback) {
     ARCROLL_TWEEN_OR_RETURN(self());
     t->onStart = std::move(callback);

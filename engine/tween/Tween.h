@@ -19,6 +19,12 @@ enum class LoopType {
     Yoyo,     // play backwards, then forwards again
 };
 
+// How a rotation tween turns to its end angles.
+enum class RotateMode {
+    Fast,       // each angle the short way round (at most 180 degrees)
+    Beyond360,  // each angle exactly from start to end value, whole turns included
+};
+
 // Identifies one tween in its manager; generation 0 is no tween.
 struct TweenId {
     std::uint32_t index = 0;
@@ -43,6 +49,9 @@ public:
     Self& setAutoKill(bool autoKill);
     // The object the tween animates; TweenManager::killOwner(owner) kills it.
     Self& setOwner(const void* owner);
+    // Ties the tween to an object's life: once `alive` returns false the tween is
+    // killed at its next update (inside a sequence it stops writing instead).
+    Self& setLink(std::function<bool()> alive);
     // Called once when the tween first starts (after its delay).
     Self& onStart(std::function<void()> callback);
     // Called after every update that changed the tween's value.
@@ -100,8 +109,9 @@ private:
 // before its first update: a tween put into a sequence belongs to the sequence
 // from then on (it is no longer updated on its own, and is killed with it).
 // Configure a tween (duration, delay, loops) before adding it: its place on the
-// timeline is fixed when it is added. Callbacks fire when the timeline passes
-// their time going forwards, once per loop.
+// timeline is fixed when it is added; from then on the sequence's clock (scaled
+// or unscaled, paused or playing) is the tween's, and an endless tween plays once. Callbacks fire when the
+// timeline passes their time going forwards, once per loop.
 class Sequence : public TweenControls<Sequence> {
 public:
     Sequence() = default;

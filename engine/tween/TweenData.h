@@ -60,6 +60,7 @@ struct TweenData {
     std::function<void(glm::vec3)> setVec;
     glm::vec3 fromVec{0.0f};
     glm::vec3 toVec{0.0f};
+    bool shortestAngles = false;  // a Fast rotation: the end is moved to the near side when it starts
 
     std::vector<glm::vec3> waypoints;  // the path's points after the start value
     int resolution = 10;
@@ -72,12 +73,14 @@ struct TweenData {
     std::function<void()> onStart;
     std::function<void()> onUpdate;
     std::function<void()> onComplete;
+    std::function<bool()> link;  // false once the animated object is gone
 
     // Length of all loops; infinite for endless loops.
     double total() const {
         return loops < 0 ? std::numeric_limits<double>::infinity() : duration * static_cast<double>(loops);
     }
-    // Time this tween takes inside a sequence: delay plus its loops (endless loops count once there).
+    // Time this tween takes inside a sequence: delay plus its loops (an endless
+    // tween put into a sequence plays once there).
     double span() const { return delay + duration * static_cast<double>(loops < 0 ? 1 : loops); }
 
     void reset() {
@@ -104,6 +107,7 @@ struct TweenData {
         getVec = nullptr;
         setVec = nullptr;
         fromVec = toVec = glm::vec3(0.0f);
+        shortestAngles = false;
         waypoints.clear();
         resolution = 10;
         path.build({}, 1);
@@ -113,6 +117,7 @@ struct TweenData {
         onStart = nullptr;
         onUpdate = nullptr;
         onComplete = nullptr;
+        link = nullptr;
     }
 };
 

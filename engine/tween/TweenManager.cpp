@@ -65,8 +65,9 @@ TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::global() {
-    static TweenManager manager;
-    return manager;
+    // Never destroyed: process-wide objects may still hold handles while statics are torn down.
+    static TweenManager* manager = new TweenManager();
+    return *manager;
 }
 
 TweenData* TweenManager::find(TweenId id) const {
@@ -189,6 +190,19 @@ void TweenManager::seek(TweenData& t, double position) {
                 break;
             case Kind::Vec3:
                 t.fromVec = t.getVec ? t.getVec() : glm::vec3(0.0f);
+                if (t.shortestAngles) {
+                    const glm::vec3 end = t.relative ? t.fromVec + t.toVec : t.toVec;
+                    for (int axis = 0; axis < 3; ++axis) {
+                        float delta = std::fmod(end[axis] - t.fromVec[axis], 360.0f);
+                        if (delta > 180.0f) {
+                            delta -= 360.0f;
+                        } else if (delta < -180.0f) {
+                            delta += 360.0f;
+                        }
+                        t.toVec[axis] = t.fromVec[axis] + delta;
+                    }
+                    t.relative = false;
+                }
                 break;
             case Kind::Path: {
                 t.fromVec = t.getVec ? t.getVec() : glm::vec3(0.0f);
@@ -254,6 +268,9 @@ void TweenManager::driveChildren(TweenData& seq, double time) {
                 c.callback();
             }
         } else if (TweenData* child = find(c.id)) {
+            if (child->link && !child->ownerKilled && !child->link()) {
+                silence(*child);
+            }
             const double span = child->span();
             const std::int8_t state = time < c.start ? -1 : (time < c.start + span ? 0 : 1);
             const double local = std::clamp(time - c.start, 0.0, span);
@@ -348,10 +365,20 @@ void TweenManager::update(float scaledDt, float unscaledDt) {
     }
     for (const TweenId id : snapshot_) {
         TweenData* t = find(id);
-        if (!t || t->nested || !t->playing || t->completed) {
+        if (!t || t->nested) {
+            continue;
+        }
+        if (t->link && !t->link()) {
+            killTween(*t);
+            continue;
+        }
+        if (!t->playing || t->completed) {
             continue;
         }
         double dt = std::max(0.0f, t->unscaled ? unscaledDt : scaledDt);
+        if (dt <= 0.0 && t->started) {
+            continue;  // a paused clock changes nothing
+        }
         if (t->delayElapsed < t->delay) {
             t->delayElapsed += dt;
             if (t->delayElapsed < t->delay) {
@@ -456,11 +483,19 @@ Tween TweenManager::localMoveAxis(TweenTarget& target, int axis, float end, floa
         .setOwner(p);
 }
 
-Tween TweenManager::rotate(TweenTarget& target, const glm::vec3& endDegrees, float duration) {
+Tween TweenManager::rotate(TweenTarget& target, const glm::vec3& endDegrees, float duration,
+                           RotateMode mode) {
     TweenTarget* p = &target;
-    return to([p] { return p->tweenLocalEulerAngles(); },
-              [p](glm::vec3 v) { p->setTweenLocalEulerAngles(v); }, endDegrees, duration)
+    return rotate([p] { return p->tweenLocalEulerAngles(); },
+                  [p](glm::vec3 v) { p->setTweenLocalEulerAngles(v); }, endDegrees, duration, mode)
         .setOwner(p);
+}
+
+Tween TweenManager::rotate(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set,
+                           const glm::vec3& endDegrees, float duration, RotateMode mode) {
+    Tween tween = to(std::move(get), std::move(set), endDegrees, duration);
+    slots_[tween.id().index]->shortestAngles = mode == RotateMode::Fast;
+    return tween;
 }
 
 Tween TweenManager::path(TweenTarget& target, std::span<const glm::vec3> waypoints, float duration,
@@ -489,6 +524,9 @@ void TweenManager::addChild(TweenId sequence, TweenId child, double at, bool isJ
         return;
     }
     c->nested = true;
+    if (c->loops < 0) {
+        c->loops = 1;  // a sequence cannot wait for an endless tween
+    }
     const auto it = std::find(active_.begin(), active_.end(), child.index);
     if (it != active_.end()) {
         active_.erase(it);

@@ -64,8 +64,12 @@ public:
     Tween localMove(TweenTarget& target, const glm::vec3& end, float duration);
     // Moves one axis (0 = x, 1 = y, 2 = z) of the local position, leaving the others free.
     Tween localMoveAxis(TweenTarget& target, int axis, float end, float duration);
-    // Turns the local Euler angles (degrees) to `end`, each angle linearly, whole turns included.
-    Tween rotate(TweenTarget& target, const glm::vec3& endDegrees, float duration);
+    // Turns the local Euler angles (degrees) to `endDegrees`, each angle linearly.
+    Tween rotate(TweenTarget& target, const glm::vec3& endDegrees, float duration,
+                 RotateMode mode = RotateMode::Fast);
+    // A vector tween of Euler angles in degrees, turning as `mode` says.
+    Tween rotate(std::function<glm::vec3()> get, std::function<void(glm::vec3)> set,
+                 const glm::vec3& endDegrees, float duration, RotateMode mode = RotateMode::Fast);
     Tween path(TweenTarget& target, std::span<const glm::vec3> waypoints, float duration,
                int resolution = 10);
     Tween localPath(TweenTarget& target, std::span<const glm::vec3> waypoints, float duration,

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <string>
 
+#include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
 
 namespace arcroll {
@@ -17,6 +20,19 @@ void removeFrom(std::vector<std::shared_ptr<T>>& list, const std::shared_ptr<T>&
     auto it = std::find(list.begin(), list.end(), item);
     if (it != list.end()) {
         list.erase(it);
+    }
+}
+
+// A failing action is logged and counts as run, so that it neither repeats
+// every frame nor holds up the events after it.
+template <class F>
+void runGuarded(const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string(step) + ": " + e.what());
+    } catch (...) {
+        engine::Log::error(std::string(step) + ": unknown exception");
     }
 }
 
@@ -62,7 +78,7 @@ void Timer::update() {
             continue;
         }
         if (ev->action) {
-            ev->action();
+            runGuarded("Timer.Update", ev->action);
         }
         if (timeEventList.size() < i) {
             return;  // the list shrank under the walk: the rest waits for the next frame
@@ -85,7 +101,7 @@ void Timer::update() {
             ++i;
             continue;
         }
-        entry->OnDailyRefresh();
+        runGuarded("Timer.Update", [&] { entry->OnDailyRefresh(); });
         if (dailyRefreshList.size() < i) {
             return;
         }

@@ -1,5 +1,6 @@
 #include "game/core/TimerUtil.h"
 
+#include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 
@@ -42,7 +43,14 @@ void TimerUtil::update() {
         std::function<void()> callback = std::move(timerDataList[i].onCallBack);
         timerDataList[i].onCallBack = nullptr;
         if (callback) {
-            callback();
+            // A failing callback is logged and its entry still goes.
+            try {
+                callback();
+            } catch (const std::exception& e) {
+                engine::Log::error(std::string("TimerUtil.Update: ") + e.what());
+            } catch (...) {
+                engine::Log::error("TimerUtil.Update: unknown exception");
+            }
         }
         if (i < timerDataList.size()) {
             timerDataList.erase(timerDataList.begin() + static_cast<std::ptrdiff_t>(i));

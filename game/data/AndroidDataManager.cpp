@@ -7,8 +7,8 @@
 
 namespace arcroll {
 
-AndroidDataManager& AndroidDataManager::Instance() {
-    static AndroidDataManager instance;
+AndroidDataManager* AndroidDataManager::Instance() {
+    static AndroidDataManager* const instance = new AndroidDataManager();  // lives until the process ends
     return instance;
 }
 

@@ -14,7 +14,7 @@ namespace arcroll {
 class AndroidDataManager {
 public:
     // The process-wide instance.
-    static AndroidDataManager& Instance();
+    static AndroidDataManager* Instance();
 
     AndroidDataManager();
 

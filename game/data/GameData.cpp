@@ -183,7 +183,7 @@ void GameData::SetLastSongPlayId(int songId) {
 
 int GameData::SkinId() {
     const int stored = GetInt(PrefsType::SkinId, kDefaultSkinId);
-    return SkinTable::Instance().GetSkinData(stored) ? stored : kDefaultSkinId;
+    return SkinTable::Instance()->GetSkinData(stored) ? stored : kDefaultSkinId;
 }
 void GameData::SetSkinId(int skinId) {
     SetInt(PrefsType::SkinId, skinId);

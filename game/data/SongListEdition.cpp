@@ -14,7 +14,7 @@ constexpr std::string_view kOrganicList = "songListO";
 constexpr std::string_view kNationList = "songList";
 
 bool markedNonOrganic(const std::string& code) {
-    const auto* country = AndroidDataManager::Instance().FindCountry(code);
+    const auto* country = AndroidDataManager::Instance()->FindCountry(code);
     return country && country->organic == 0;
 }
 
@@ -46,7 +46,7 @@ void decideFirstInstall() {
 
 std::string ChooseSongListEdition() {
     using engine::Preferences;
-    if (!GlobalFunc::IsNetworkReachable() || AndroidDataManager::Instance().AuditState) {
+    if (!GlobalFunc::IsNetworkReachable() || AndroidDataManager::Instance()->AuditState) {
         return std::string(kOrganicList);
     }
     if (!Preferences::hasKey("GetFirstInstall")) {

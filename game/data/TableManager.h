@@ -39,10 +39,10 @@ class TableManager : public ITableManager {
 public:
     using RowPtr = std::shared_ptr<const Row>;
 
-    // The table, read on first use.
-    static Table& Instance() {
-        static Table table;
-        return table;
+    // The table, read on first use and never released.
+    static Table* Instance() {
+        static Table* const created = (ms_instance = new Table());
+        return created;
     }
 
     // Does nothing; kept for tables that need a later set-up step.
@@ -84,6 +84,7 @@ protected:
 
     std::vector<RowPtr> mItemArray;
     std::unordered_map<int, std::size_t> mKeyItemMap;
+    static inline Table* ms_instance = nullptr;
 
 private:
     void load(std::string_view tableName, const std::string& nullMessage) {

@@ -91,7 +91,13 @@ void GameLayer::init(int songID, const std::string& _enter_type, std::vector<Nod
     IPlayerProgress& progress = ports.playerProgress();
     isShowKey = true;
     mIsGetKey = false;
-    songListData = progress.getDataBySongId(songID).value_or(LevelSong{songID, "", "", 24, 3});
+    if (auto row = progress.getDataBySongId(songID)) {
+        songListData = *row;
+    } else {
+        engine::Log::warning("GameLayer.init: no catalogue row for song " + std::to_string(songID));
+        songListData = SongListData{};
+        songListData.id = songID;
+    }
     engine::Log::info("GameLayer.init:" + std::to_string(songID) + "  " + songListData.name);
     if (progress.isFirstEnter() == 1 && songID == progress.guideSongId()) {
         isGuideSong = true;

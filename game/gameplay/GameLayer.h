@@ -22,7 +22,7 @@ struct RunResult {
     int getDiamondCount = 0;
     bool isEnd = false;
     bool mIsGetKey = false;
-    LevelSong songListData;
+    SongListData songListData;
     std::string enter_type;
     bool isGuideSong = false;
     float musicPlayTime = 0.0f;
@@ -48,7 +48,7 @@ public:
     std::deque<NodeData> songBlockList;
     std::map<int, float> processStarTimeDic;
     int score = 0;
-    LevelSong songListData;
+    SongListData songListData;
     int getStarCount = 0;
     int getDiamondCount = 0;
     bool isEnd = false;

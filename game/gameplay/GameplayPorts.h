@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/data/CatalogueRows.h"
+
 // What the level run needs from the parts of the game around it: the music
 // player, the in-game HUD, the layers, the player state, the song catalogue,
 // the resource texts and the device. The level reaches them through
@@ -61,39 +63,32 @@ public:
     virtual void backToMain() {}
 };
 
-// What the level takes from a song's catalogue row.
-struct LevelSong {
-    int id = 0;
-    std::string name;
-    std::string configNote;
-    int speed = 24;
-    int hp = 3;
-};
-
-// The player state and catalogue values the run reads and writes.
+// The player state and catalogue values the run reads and writes. The
+// default answers from the stored player state and the song catalogue.
 class IPlayerProgress {
 public:
     virtual ~IPlayerProgress() = default;
-    virtual void addPlayCount() {}
-    virtual void setSceneId(int) {}
+    // Adds one to the stored play count.
+    virtual void addPlayCount();
+    // The scene number of the run.
+    virtual void setSceneId(int id);
     // Stored "isFirstEnter" (1 until the tutorial was played).
-    virtual int isFirstEnter() const { return 0; }
+    virtual int isFirstEnter() const;
     // The equipped ball skin.
-    virtual int skinId() const { return 1; }
+    virtual int skinId() const;
     // Stored "ShowGameOverLayerCount".
-    virtual int showGameOverLayerCount() const { return 0; }
-    virtual int guideSongId() const { return 1001; }
-    virtual std::optional<LevelSong> getDataBySongId(int) const { return std::nullopt; }
+    virtual int showGameOverLayerCount() const;
+    virtual int guideSongId() const;
+    // The catalogue row of a song.
+    virtual std::optional<SongListData> getDataBySongId(int id) const;
 };
 
 // Resource texts by logical path ("Notes/1001.json"); nullopt when not available.
+// The default asks the resource facade.
 class IResourceTexts {
 public:
     virtual ~IResourceTexts() = default;
-    virtual void LoadText(const std::string& /*path*/,
-                          std::function<void(std::optional<std::string>)> onLoad) {
-        onLoad(std::nullopt);
-    }
+    virtual void LoadText(const std::string& path, std::function<void(std::optional<std::string>)> onLoad);
 };
 
 // Device facts.

@@ -6,7 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/text/Numbers.h"
 #include "game/gameplay/GameplayPorts.h"
-#include "game/gameplay/JsonUtils.h"
+#include "game/gameplay/NoteChart.h"
 #include "game/gameplay/NoteMath.h"
 #include "game/gameplay/Ring3DMeshCreator.h"
 
@@ -73,7 +73,7 @@ void SongEntity::prepareChart(std::vector<NodeData>& notes) {
 void SongEntity::getSongData(std::string_view config, std::function<void(std::vector<NodeData>&)> onload) {
     engine::Log::info("SongEntity.getSongData config=" + std::string(config));
     GameplayPorts& ports = GameplayPorts::current();
-    JsonUtils::LoadNoteToList(ports.resourceTexts(), config,
+    NoteChart::LoadNoteToList(ports.resourceTexts(), config,
                               [this, onload = std::move(onload)](std::optional<std::vector<NodeData>> list) {
                                   if (!list) {
                                       IGameLayers& layers = GameplayPorts::current().gameLayers();

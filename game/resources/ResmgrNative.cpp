@@ -81,9 +81,13 @@ void ResmgrNative::BeginInit(std::string remoteURL, InitCallback onInit, std::ve
 void ResmgrNative::InitRemote(InitCallback onInit, std::vector<std::string> groups) {
     engine::Log::info("(ver)initRemote");
     verRemote = std::make_shared<RemoteVersion>();
-    auto remote = verRemote;
-    remote->BeginInit(
-        [this, remote, groups, onInit](const Failure& error) {
+    std::weak_ptr<RemoteVersion> weak = verRemote;
+    verRemote->BeginInit(
+        [this, weak, groups, onInit](const Failure& error) {
+            auto remote = weak.lock();  // weak: the comparison keeps this callback
+            if (!remote) {
+                return;
+            }
             if (error) {
                 if (onInit) {
                     onInit(error);

@@ -6,7 +6,8 @@
 
 namespace songgen {
 
-bool readCatalogueEntry(const std::filesystem::path& catalogue, int id, SongSpec& spec, std::string& error) {
+bool readCatalogueEntry(const std::filesystem::path& catalogue, int id, SongFacts& facts,
+                        std::string& error) {
     std::ifstream in(catalogue);
     if (!in) {
         error = "cannot open " + catalogue.string();
@@ -17,11 +18,11 @@ bool readCatalogueEntry(const std::filesystem::path& catalogue, int id, SongSpec
         for (const auto& s : doc.at("songs")) {
             if (s.at("id").get<int>() != id)
                 continue;
-            spec.id = id;
-            spec.bpm = s.at("bpm").get<double>();
-            spec.seconds = s.at("seconds").get<double>();
-            spec.difficulty = s.at("difficulty").get<int>();
-            spec.key = s.at("key").get<std::string>();
+            facts.id = id;
+            facts.bpm = s.at("bpm").get<double>();
+            facts.seconds = s.at("seconds").get<double>();
+            facts.difficulty = s.at("difficulty").get<int>();
+            facts.key = s.at("key").get<std::string>();
             return true;
         }
         error = "song " + std::to_string(id) + " is not in the catalogue";

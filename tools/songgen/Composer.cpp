@@ -110,18 +110,18 @@ struct MelNote {
 
 class SongWriter {
 public:
-    SongWriter(const SongSpec& spec, Score& score)
-        : spec_(spec), score_(score), rng_(static_cast<std::uint32_t>(spec.id) * 2654435761u + 17u) {
+    SongWriter(const SongFacts& facts, Score& score)
+        : facts_(facts), score_(score), rng_(static_cast<std::uint32_t>(facts.id) * 2654435761u + 17u) {
         bool minor = true;
         int root = 9;
-        parseKey(spec.key, root, minor);
+        parseKey(facts.key, root, minor);
         h_.root = root;
         h_.minor = minor;
         h_.scale =
             minor ? std::array<int, 7>{0, 2, 3, 5, 7, 8, 10} : std::array<int, 7>{0, 2, 4, 5, 7, 9, 11};
-        gentle_ = spec.difficulty <= 1 && spec.bpm < 100;
-        fourOnFloor_ = spec.bpm >= 118;
-        busyHats_ = spec.difficulty >= 3;
+        gentle_ = facts.difficulty <= 1 && facts.bpm < 100;
+        fourOnFloor_ = facts.bpm >= 118;
+        busyHats_ = facts.difficulty >= 3;
         chooseProgressions();
         verseHook_ = makePhrase(false);
         chorusHook_ = makePhrase(true);
@@ -426,7 +426,7 @@ private:
                 for (int p : voicing)
                     add(Inst::Keys, t0 + st * six, six * (st == 0 ? 3.0 : 1.8), p, st == 0 ? 0.55f : 0.4f);
         }
-        if ((s.kind == SectionKind::Chorus && spec_.difficulty >= 2) || s.kind == SectionKind::Build) {
+        if ((s.kind == SectionKind::Chorus && facts_.difficulty >= 2) || s.kind == SectionKind::Build) {
             const std::array<int, 8> shape = {0, 1, 2, 3, 2, 1, 0, 2};
             std::vector<int> tones = voicing;
             tones.push_back(voicing.front() + 12);
@@ -492,7 +492,7 @@ private:
         }
     }
 
-    const SongSpec& spec_;
+    const SongFacts& facts_;
     Score& score_;
     Rng rng_;
     Harmony h_;
@@ -529,13 +529,13 @@ bool parseKey(const std::string& key, int& rootPitchClass, bool& minor) {
     return true;
 }
 
-Score compose(const SongSpec& spec) {
+Score compose(const SongFacts& facts) {
     Score score;
-    score.id = spec.id;
-    score.bpm = spec.bpm;
+    score.id = facts.id;
+    score.bpm = facts.bpm;
     score.leadIn = kLeadIn;
     double bar = score.barSeconds();
-    int bars = static_cast<int>(std::lround((spec.seconds - kLeadIn - kTail) / bar));
+    int bars = static_cast<int>(std::lround((facts.seconds - kLeadIn - kTail) / bar));
     bars = std::max(8, bars + (bars % 2));
     score.bars = bars;
     int at = 0;
@@ -550,7 +550,7 @@ Score compose(const SongSpec& spec) {
         at += p.bars;
     }
     score.length = score.at(bars) + kTail;
-    SongWriter(spec, score).write();
+    SongWriter(facts, score).write();
     std::stable_sort(score.notes.begin(), score.notes.end(),
                      [](const Note& a, const Note& b) { return a.t < b.t; });
     return score;

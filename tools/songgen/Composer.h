@@ -7,7 +7,7 @@
 namespace songgen {
 
 // The catalogue facts a song is composed from.
-struct SongSpec {
+struct SongFacts {
     int id = 0;
     double bpm = 120;
     double seconds = 60;
@@ -19,7 +19,7 @@ struct SongSpec {
 bool parseKey(const std::string& key, int& rootPitchClass, bool& minor);
 
 // Composes a whole song: sections, drums with fills, bass, chords, pad, arpeggio and a
-// lead melody built from repeated motifs. Deterministic for a given spec.
-Score compose(const SongSpec& spec);
+// lead melody built from repeated motifs. Deterministic for the same facts.
+Score compose(const SongFacts& facts);
 
 }  // namespace songgen

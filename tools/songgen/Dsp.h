@@ -13,6 +13,22 @@ inline double midiToHz(double midi) {
     return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
 }
 
+// sin(2 pi x) from a table with linear interpolation: the synthesiser calls it
+// millions of times per song and needs no more than 1e-6 accuracy.
+inline double fastSin(double cycles) {
+    constexpr int kSize = 4096;
+    static const std::vector<double> table = [] {
+        std::vector<double> t(kSize + 1);
+        for (int i = 0; i <= kSize; ++i)
+            t[static_cast<std::size_t>(i)] = std::sin(2.0 * kPi * i / kSize);
+        return t;
+    }();
+    double x = (cycles - std::floor(cycles)) * kSize;
+    auto i = static_cast<std::size_t>(x);
+    double f = x - static_cast<double>(i);
+    return table[i] + (table[i + 1] - table[i]) * f;
+}
+
 // Deterministic white noise in [-1, 1].
 class Noise {
 public:
@@ -62,7 +78,7 @@ public:
         return v;
     }
     double sine(double hz, double rate) {
-        double v = std::sin(2.0 * kPi * phase_);
+        double v = fastSin(phase_);
         step(hz / rate);
         return v;
     }
@@ -84,12 +100,18 @@ public:
         double low, band, high;
     };
     Out process(double x, double cutoffHz, double q, double rate) {
-        double c = std::min(cutoffHz, rate * 0.45);
-        double g = std::tan(kPi * c / rate);
-        double k = 1.0 / q;
-        double a1 = 1.0 / (1.0 + g * (g + k));
-        double a2 = g * a1;
-        double a3 = g * a2;
+        // tan() is the costly part; a cutoff within 0.3 % of the last one reuses its coefficients.
+        if (std::fabs(cutoffHz - lastCutoff_) > 0.003 * lastCutoff_ || q != lastQ_) {
+            double c = std::min(cutoffHz, rate * 0.45);
+            g_ = std::tan(kPi * c / rate);
+            k_ = 1.0 / q;
+            a1_ = 1.0 / (1.0 + g_ * (g_ + k_));
+            a2_ = g_ * a1_;
+            a3_ = g_ * a2_;
+            lastCutoff_ = cutoffHz;
+            lastQ_ = q;
+        }
+        const double k = k_, a1 = a1_, a2 = a2_, a3 = a3_;
         double v3 = x - ic2_;
         double v1 = a1 * ic1_ + a2 * v3;
         double v2 = ic2_ + a2 * ic1_ + a3 * v3;
@@ -100,6 +122,8 @@ public:
 
 private:
     double ic1_ = 0, ic2_ = 0;
+    double lastCutoff_ = -1.0, lastQ_ = -1.0;
+    double g_ = 0, k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0;
 };
 
 // Attack / decay / sustain / release, in seconds since the note started.

@@ -115,7 +115,7 @@ private:
         for (std::size_t i = 0; i < len; ++i) {
             double t = static_cast<double>(i) / kSampleRate;
             double f = 46.0 + 105.0 * std::exp(-t / 0.035);
-            double v = std::sin(2.0 * kPi * phase) * std::exp(-t / 0.3);
+            double v = fastSin(phase) * std::exp(-t / 0.3);
             phase += f / kSampleRate;
             v += 0.12 * noise.next() * std::exp(-t / 0.002);
             v = std::tanh(1.6 * v) / std::tanh(1.6);
@@ -255,8 +255,8 @@ private:
         for (std::size_t i = 0; i < len; ++i) {
             double t = static_cast<double>(i) / kSampleRate;
             double index = 1.6 * std::exp(-t / 0.35) + 0.25;
-            double mod = std::sin(2.0 * kPi * pm) * index;
-            double v = std::sin(2.0 * kPi * pc + mod) * adsr(t, n.dur, 0.002, 0.5, 0.35, rel) * n.vel * 0.3;
+            double mod = fastSin(pm) * index;
+            double v = fastSin(pc + mod / (2.0 * kPi)) * adsr(t, n.dur, 0.002, 0.5, 0.35, rel) * n.vel * 0.3;
             pc += hz / kSampleRate;
             pm += hz / kSampleRate;
             harm_.add(s0 + i, v * l, v * r);
@@ -273,9 +273,11 @@ private:
         a.reset(0.13 * (n.midi % 7));
         b.reset(0.29 * (n.midi % 5));
         Svf fa, fb;
+        double cut = 1100.0;
         for (std::size_t i = 0; i < len; ++i) {
             double t = static_cast<double>(i) / kSampleRate;
-            double cut = 1100.0 + 350.0 * std::sin(2.0 * kPi * 0.25 * (n.t + t));
+            if (i % 64 == 0)
+                cut = 1100.0 + 350.0 * std::sin(2.0 * kPi * 0.25 * (n.t + t));
             double env = adsr(t, n.dur, 0.4, 0.6, 0.8, rel) * n.vel * 0.16;
             double sub = c.saw(hz * 0.5, kSampleRate) * 0.3;
             double xl = a.saw(hz * 0.996, kSampleRate) + sub;
@@ -310,12 +312,15 @@ private:
         double rel = 0.14;
         std::size_t len = static_cast<std::size_t>((n.dur + rel) * kSampleRate);
         double hz = midiToHz(n.midi);
-        Osc a, b, lfo;
+        Osc a, b;
         Svf lp;
+        double f = hz;
         for (std::size_t i = 0; i < len; ++i) {
             double t = static_cast<double>(i) / kSampleRate;
-            double vibDepth = t < 0.2 ? 0.0 : std::min(1.0, (t - 0.2) / 0.3) * 0.22;
-            double f = hz * std::pow(2.0, vibDepth * lfo.sine(5.5, kSampleRate) / 12.0);
+            if (i % 16 == 0) {
+                double vibDepth = t < 0.2 ? 0.0 : std::min(1.0, (t - 0.2) / 0.3) * 0.22;
+                f = hz * std::pow(2.0, vibDepth * std::sin(2.0 * kPi * 5.5 * t) / 12.0);
+            }
             double x = 0.55 * a.saw(f * 1.003, kSampleRate) + 0.45 * b.square(f * 0.997, kSampleRate);
             double cut = 1600.0 + 2600.0 * n.vel * std::exp(-t / 0.25);
             double v = lp.process(x, cut, 0.9, kSampleRate).low * adsr(t, n.dur, 0.012, 0.2, 0.75, rel) *

@@ -35,15 +35,15 @@ int main(int argc, char** argv) {
             "usage: arcroll_songgen --catalogue FILE --id N --wav OUT [--events OUT] [--seconds S]\n");
         return 2;
     }
-    songgen::SongSpec spec;
+    songgen::SongFacts facts;
     std::string error;
-    if (!songgen::readCatalogueEntry(catalogue, id, spec, error)) {
+    if (!songgen::readCatalogueEntry(catalogue, id, facts, error)) {
         std::fprintf(stderr, "songgen: %s\n", error.c_str());
         return 1;
     }
     if (seconds > 0)
-        spec.seconds = seconds;
-    songgen::Score score = songgen::compose(spec);
+        facts.seconds = seconds;
+    songgen::Score score = songgen::compose(facts);
     songgen::Stereo audio = songgen::render(score);
     if (!songgen::writeWav16(wav, audio.samples, 2, audio.rate)) {
         std::fprintf(stderr, "songgen: cannot write %s\n", wav.c_str());
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     }
     if (!events.empty()) {
         std::ofstream out(events, std::ios::trunc);
-        out << songgen::eventsJson(score, spec.difficulty).dump(1) << "\n";
+        out << songgen::eventsJson(score, facts.difficulty).dump(1) << "\n";
         if (!out) {
             std::fprintf(stderr, "songgen: cannot write %s\n", events.c_str());
             return 1;

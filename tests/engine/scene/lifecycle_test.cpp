@@ -315,3 +315,38 @@ TEST_F(LifecycleTest, GetComponentFindsDerivedTypesAndSearchesChildren) {
 }
 
 }  // namespace
+
+namespace {
+
+// Classes that override only some per-frame hooks: the frame skips the others
+// but must never skip one that a class (or a base of it) does override.
+class OnlyLate : public Component {
+public:
+    int late = 0;
+
+protected:
+    void lateUpdate() override { ++late; }
+};
+class Counting : public Component {
+public:
+    int updates = 0;
+
+protected:
+    void update() override { ++updates; }
+};
+class CountingChild : public Counting {};
+
+TEST_F(LifecycleTest, PerFrameHooksRunForEveryClassThatHasThem) {
+    auto* o = GameObject::create("o");
+    auto* late = o->addComponent<OnlyLate>();
+    auto* child = o->addComponent<CountingChild>();
+    auto source = GameObject::createDetached("src");
+    source->addComponent<OnlyLate>();
+    auto* cloneLate = instantiate(source.get())->getComponent<OnlyLate>();
+    frames(3);
+    EXPECT_EQ(late->late, 3);
+    EXPECT_EQ(child->updates, 3);
+    EXPECT_EQ(cloneLate->late, 3);
+}
+
+}  // namespace

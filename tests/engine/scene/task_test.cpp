@@ -13,6 +13,7 @@ class Runner : public Component {
 public:
     std::vector<std::string> log;
     bool flag = false;
+    static inline int ticksEver = 0;  // outlives the runner
 
     Task waitsScaled(double seconds) {
         log.push_back("begin");
@@ -27,6 +28,7 @@ public:
         for (;;) {
             co_await nextFrame();
             log.push_back("tick@" + std::to_string(Time::frameCount()));
+            ++ticksEver;
         }
     }
     Task waitsForFlag() {
@@ -101,11 +103,12 @@ TEST_F(TaskTest, NextFrameAndWaitUntilResumeInTheTaskStage) {
 }
 
 TEST_F(TaskTest, TasksStopWithTheirOwner) {
+    Runner::ticksEver = 0;
     runner->startTask(runner->ticks());
     frames(1);
     destroy(runner);
     frames(2);  // the destroy happened between frames: not a single resume more
-    EXPECT_EQ(runner->log.size(), 1u);
+    EXPECT_EQ(Runner::ticksEver, 1);
     EXPECT_EQ(engine.scene().taskCount(), 0u);
 }
 

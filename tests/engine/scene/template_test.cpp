@@ -4,6 +4,7 @@
 #include "SceneTestSupport.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 
 using namespace engine;
@@ -32,6 +33,16 @@ struct TestLayer : Component {
     Ref<GameObject> outside;  // set in code, points outside the tree
 };
 
+// Holds something that cannot be copied, so instances are built fresh and get the registered fields.
+struct Mesh : Component {
+    std::unique_ptr<int> buffer = std::make_unique<int>(0);
+    int segments = 0;
+    Ref<Label> label;
+};
+
+const RegisterComponent<Mesh> kMesh("Mesh", [](auto& t) {
+    t.field("segments", &Mesh::segments).field("label", &Mesh::label);
+});
 const RegisterComponent<Label> kLabel("Label", [](auto& t) {
     t.field("text", &Label::text).field("color", &Label::color);
 });
@@ -98,10 +109,38 @@ TEST_F(TemplateTest, LoadsFieldsAndInstancesPointIntoThemselves) {
         EXPECT_EQ(inst->transform()->localPosition(), glm::vec3(1, 2, 3));
     }
     EXPECT_NE(a->getComponent<TestLayer>()->title.get(), b->getComponent<TestLayer>()->title.get());
-    EXPECT_EQ(GameObject::find("Canvas/TestLayer/root/Title"), a->findChild("root/Title"));
+    EXPECT_EQ(GameObject::find("Canvas/TestLayer(Clone)/root/Title"), a->findChild("root/Title"));
     // Template objects are outside the scene and never run.
     EXPECT_EQ(tpl->root()->scene(), nullptr);
     EXPECT_FALSE(tpl->root()->activeInHierarchy());
+}
+
+TEST_F(TemplateTest, LoadingASceneReplacesEveryRootButTheKeptOnes) {
+    auto* kept = GameObject::create("Kept");
+    dontDestroyOnLoad(kept);
+    Ref<GameObject> old(GameObject::create("Old"));
+    GameObject* loaded = engine.scene().load("Prefabs/Layers/TestLayer");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(old);
+    frames(1);
+    ASSERT_EQ(engine.scene().rootCount(), 2u);
+    EXPECT_EQ(engine.scene().root(0), kept);
+    EXPECT_EQ(engine.scene().root(1), loaded);
+    EXPECT_EQ(findObjectOfType<Label>(), loaded->findChild("root/Title")->getComponent<Label>());
+    EXPECT_EQ(engine.scene().load("Scenes/Missing"), nullptr);
+}
+
+TEST_F(TemplateTest, ComponentsThatCannotBeCopiedAreClonedFromTheirFields) {
+    auto tpl = Template::parse(
+        R"({"components": [{"type": "Label"}, {"type": "Mesh", "fields": {"segments": 60, "label": "."}}]})",
+        "mesh.json");
+    ASSERT_TRUE(tpl);
+    GameObject* inst = instantiate(tpl);
+    auto* mesh = inst->getComponent<Mesh>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->segments, 60);
+    EXPECT_NE(mesh->buffer, nullptr);
+    EXPECT_EQ(mesh->label.get(), inst->getComponent<Label>());
 }
 
 TEST_F(TemplateTest, MissingResourcesAreEmptyResults) {

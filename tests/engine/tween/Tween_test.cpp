@@ -93,7 +93,10 @@ TEST_F(TweenTest, TransformTweens) {
     tweens.scale(obj, 2.0f, 0.5f).setEase(Ease::Linear);
     tweens.move(obj, {4, 0, 0}, 0.5f);
     tweens.localMoveAxis(obj, 1, -30.0f, 0.5f);
-    tweens.rotate(obj, {0, 0, 720}, 0.5f).setEase(Ease::Linear);
+    tweens.rotate(obj, {0, 0, 720}, 0.5f, RotateMode::Beyond360).setEase(Ease::Linear);
+    Target dial;
+    dial.euler = {0, 350, 90};
+    tweens.rotate(dial, {0, 10, -80}, 0.5f).setEase(Ease::Linear);  // the short way round
     run(0.25f);
     EXPECT_FLOAT_EQ(obj.scale.x, 1.5f);
     EXPECT_FLOAT_EQ(obj.euler.z, 360.0f);  // whole turns are kept
@@ -104,6 +107,8 @@ TEST_F(TweenTest, TransformTweens) {
     EXPECT_EQ(obj.position, glm::vec3(4, 0, 0));
     EXPECT_EQ(obj.local, glm::vec3(5, -30, 7));
     EXPECT_EQ(obj.euler.z, 720.0f);
+    EXPECT_FLOAT_EQ(dial.euler.y, 370.0f);  // +20 degrees, not -340
+    EXPECT_FLOAT_EQ(dial.euler.z, -80.0f);  // -170 degrees, not +190
 }
 
 TEST_F(TweenTest, PathMovesThroughItsWaypoints) {

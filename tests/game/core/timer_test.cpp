@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "core_test_support.h"
 #include "engine/scene/Time.h"
@@ -80,6 +81,29 @@ TEST_F(TimerTest, AListShortenedByAnActionEndsTheFramesWork) {
     EXPECT_EQ(runsOfC, 2);
     EXPECT_EQ(c->times, 1);
     EXPECT_TRUE(dailyCalled);
+}
+
+TEST_F(TimerTest, AFailingActionCountsAsRunAndTheOthersGoOn) {
+    coretest::LogLines log;
+    int after = 0;
+    int failing = 0;
+    timer->AddTimeEvent(std::make_shared<TimeEvent>(
+        0.0f,
+        [&] {
+            ++failing;
+            throw std::runtime_error("bad action");
+        },
+        1, 0.0f));
+    timer->AddTimeEvent(std::make_shared<TimeEvent>(
+        0.0f, [&] { ++after; }, 1, 0.0f));
+    frames(3);
+    EXPECT_EQ(failing, 1);
+    EXPECT_EQ(after, 1);
+    const auto lines = log.take();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+        return l.second.find("Timer.Update") != std::string::npos &&
+               l.second.find("bad action") != std::string::npos;
+    }));
 }
 
 TEST_F(TimerTest, DailyRefreshFiresOnceOnALaterCalendarDay) {

@@ -133,7 +133,7 @@ protected:
         engine::PhoneActivity::setCurrent(std::move(fake));
         service = std::make_shared<test::RecordingService>();
         AnalyticDataHelper::Initialise(service);
-        auto& android = AndroidDataManager::Instance();
+        auto& android = *AndroidDataManager::Instance();
         android.AuditState = false;
         android.SetCountryList({{"North America", "US", 1, 0}, {"Europe", "PT", 2, 1}});
         GameData::CountryCode.clear();
@@ -141,8 +141,8 @@ protected:
     void TearDown() override {
         engine::PhoneActivity::setCurrent(nullptr);
         GlobalFunc::SetNetworkReachability(nullptr);
-        AndroidDataManager::Instance().AuditState = false;
-        AndroidDataManager::Instance().LoadPackagedCountryList();
+        AndroidDataManager::Instance()->AuditState = false;
+        AndroidDataManager::Instance()->LoadPackagedCountryList();
         GameData::CountryCode.clear();
         DataFolderTest::TearDown();
     }
@@ -160,13 +160,13 @@ TEST_F(EditionTest, OfflineAndAuditRunsUseTheOrganicListAndStoreNothing) {
     setOnline(false);
     EXPECT_EQ(ChooseSongListEdition(), "songListO");
     setOnline(true);
-    AndroidDataManager::Instance().AuditState = true;
+    AndroidDataManager::Instance()->AuditState = true;
     EXPECT_EQ(ChooseSongListEdition(), "songListO");
     EXPECT_FALSE(stored("GetFirstInstall"));
     EXPECT_FALSE(stored("isOrganicList"));
     EXPECT_TRUE(service->userSets.empty());
 
-    AndroidDataManager::Instance().AuditState = false;
+    AndroidDataManager::Instance()->AuditState = false;
     EXPECT_EQ(ChooseSongListEdition(), "songListO") << "the next online run decides";
     EXPECT_EQ(Preferences::getInt("GetFirstInstall", -1), 1);
     EXPECT_EQ(Preferences::getInt("isOrganicList", -1), 1);
@@ -228,7 +228,7 @@ TEST_F(EditionTest, NonOrganicInstallGetsTheNationList) {
 }
 
 TEST_F(EditionTest, CountryListKeepsTheFirstRowOfACode) {
-    auto& android = AndroidDataManager::Instance();
+    auto& android = *AndroidDataManager::Instance();
     android.SetCountryList({{"A", "FR", 1, 0}, {"B", "FR", 3, 1}});
     ASSERT_TRUE(android.FindCountry("FR"));
     EXPECT_EQ(android.FindCountry("FR")->area, "A");

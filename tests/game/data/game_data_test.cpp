@@ -33,7 +33,7 @@ class GameDataTest : public test::DataFolderTest {
 protected:
     void SetUp() override {
         DataFolderTest::SetUp();
-        SkinTable::Instance().Reload();  // other tests of this program load their own skins
+        SkinTable::Instance()->Reload();  // other tests of this program load their own skins
         service = std::make_shared<test::RecordingService>();
         AnalyticDataHelper::Initialise(service);
         GameData::ResetRunFlags();

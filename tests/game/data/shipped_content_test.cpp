@@ -225,6 +225,29 @@ TEST_F(ShippedContentTest, CountryListHasEveryCountryOnce) {
         std::any_of(countries.begin(), countries.end(), [](const auto& c) { return c.organic == 0; }));
 }
 
+TEST_F(ShippedContentTest, TablesLoadThroughTheirManagers) {
+    auto& skins = *SkinTable::Instance();
+    skins.Reload();
+    ASSERT_TRUE(skins.GetSkinData(5001)) << "the default ball";
+    EXPECT_EQ(skins.GetAllCount(), static_cast<int>(table<SkinData>("ballList").size()));
+
+    auto& keys = *KeyRewardTable::Instance();
+    keys.Reload();
+    for (const bool special : {false, true}) {
+        const auto infos = keys.GetRewardInfos(special);
+        ASSERT_GE(infos.size(), 9u);
+        EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
+                                [](const auto& i) { return i->items->_randomValue->isBigReward; }),
+                  1);
+    }
+    DailyLoginDataManager::Instance()->Reload();
+    for (int day = 1; day <= 7; ++day) {
+        EXPECT_TRUE(DailyLoginDataManager::Instance()->GetRewardData(day)) << day;
+    }
+    AccualLoginDataManager::Instance()->Reload();
+    EXPECT_TRUE(AccualLoginDataManager::Instance()->GetRewardData(2));
+}
+
 TEST_F(ShippedContentTest, NothingWasLoggedAsAnError) {
     table<SkinData>("ballList");
     table<KeyRewardData>("keyReward");

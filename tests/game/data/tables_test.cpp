@@ -21,7 +21,7 @@ protected:
 TEST_F(TablesTest, LaterRowWithTheSameKeyWinsAndKeyZeroOnlyInTheOwnIndex) {
     tables.set("ballList",
                "ID\tunlockType\tunlockNum\tdes\n5001\t2\t0\tfirst\n0\t1\t0\tzero\n5001\t3\t100\tsecond\n");
-    auto& skins = SkinTable::Instance();
+    auto& skins = *SkinTable::Instance();
     skins.Reload();
     EXPECT_EQ(skins.GetAllCount(), 3);
     ASSERT_TRUE(skins.GetItem(5001));
@@ -37,7 +37,7 @@ TEST_F(TablesTest, LaterRowWithTheSameKeyWinsAndKeyZeroOnlyInTheOwnIndex) {
 
 TEST_F(TablesTest, RowsHeldByCallersOutliveAReloadAndTheOwnIndexFollowsIt) {
     tables.set("DailyLoginRewardTable", "id\ttype\tvalue\n1\t2\t50\n2\t2\t80\n");
-    auto& daily = DailyLoginDataManager::Instance();
+    auto& daily = *DailyLoginDataManager::Instance();
     daily.Reload();
     const auto held = daily.GetRewardData(1);
     tables.set("DailyLoginRewardTable", "id\ttype\tvalue\n1\t2\t999\n2\t2\t80\n");
@@ -48,7 +48,7 @@ TEST_F(TablesTest, RowsHeldByCallersOutliveAReloadAndTheOwnIndexFollowsIt) {
 }
 
 TEST_F(TablesTest, BadTablesLeaveTheTableEmptyAndTheGameRunning) {
-    auto& accrual = AccualLoginDataManager::Instance();
+    auto& accrual = *AccualLoginDataManager::Instance();
 
     tables.erase("AccualLoginRewardTable");
     accrual.Reload();
@@ -75,7 +75,7 @@ TEST_F(TablesTest, KeyRewardPoolEntriesFollowTheDrawKind) {
     tables.set(
         "keyReward",
         "id\trate\trate_0\ttype\tvalue\n1\t0.1,0.2\t0.5,0.6\t1\t1002\n2\t0.3\t\t2\t50\n3\t\t\t2\t20\n");
-    auto& keys = KeyRewardTable::Instance();
+    auto& keys = *KeyRewardTable::Instance();
     keys.Reload();
 
     const auto normal = keys.GetRewardInfos(false);

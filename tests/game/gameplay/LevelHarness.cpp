@@ -26,8 +26,15 @@ LevelHarness::LevelHarness(int speed, int hp) {
     engine::input::Input::reset();
     registerGameplayComponents();
     GameLayer::setRandomSeed(20251);
-    progress.songs[2001] = LevelSong{2001, "Test Song", "2001", speed, hp};
-    progress.songs[1001] = LevelSong{1001, "Guide", "1001", speed, hp};
+    for (const auto& [id, name] : {std::pair{2001, "Test Song"}, std::pair{1001, "Guide"}}) {
+        SongListData row;
+        row.id = id;
+        row.name = name;
+        row.configNote = std::to_string(id);
+        row.speed = speed;
+        row.hp = hp;
+        progress.songs[id] = row;
+    }
     hud.curHp = hud.hearts = hp;
     GameplayPorts ports;
     ports.music = &music;

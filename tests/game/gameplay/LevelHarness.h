@@ -22,7 +22,7 @@
 #include "game/gameplay/GameLayer.h"
 #include "game/gameplay/GameplayComponents.h"
 #include "game/gameplay/GameplayPorts.h"
-#include "game/gameplay/JsonUtils.h"
+#include "game/gameplay/NoteChart.h"
 #include "game/gameplay/PlayerCollision.h"
 #include "game/gameplay/PlayerScript.h"
 #include "game/gameplay/PoolManager.h"
@@ -136,15 +136,15 @@ public:
     int gameOverCount = 1;
     int playCount = 0;
     int sceneId = 0;
-    std::map<int, LevelSong> songs;
+    std::map<int, SongListData> songs;
     void addPlayCount() override { ++playCount; }
     void setSceneId(int id) override { sceneId = id; }
     int isFirstEnter() const override { return firstEnter; }
     int skinId() const override { return 5001; }
     int showGameOverLayerCount() const override { return gameOverCount; }
-    std::optional<LevelSong> getDataBySongId(int id) const override {
+    std::optional<SongListData> getDataBySongId(int id) const override {
         auto it = songs.find(id);
-        return it == songs.end() ? std::nullopt : std::optional<LevelSong>(it->second);
+        return it == songs.end() ? std::nullopt : std::optional<SongListData>(it->second);
     }
 };
 

@@ -5,20 +5,14 @@
 
 #include "engine/platform/Log.h"
 #include "game/gameplay/GameplayPorts.h"
-#include "game/gameplay/JsonUtils.h"
+#include "game/gameplay/NoteChart.h"
 #include "game/gameplay/SongEntity.h"
 
 namespace arcroll {
 namespace {
 
-TEST(Chart, NotePath) {
-    EXPECT_EQ(JsonUtils::GetNotePath("1001"), "Notes/1001.json");
-    EXPECT_EQ(JsonUtils::GetNotePath("1001.json"), "Notes/1001.json");
-    EXPECT_EQ(JsonUtils::GetNotePath("json"), "Notes/json.json");
-}
-
 TEST(Chart, ParsesNotesWithDefaults) {
-    auto list = JsonUtils::ParseNoteList(R"([
+    auto list = NoteChart::ParseNoteList(R"([
         {"time": 1.5, "type": 1, "pos": 30, "size": 60, "moveAB": "0", "fillAB": "2_40", "p1": "", "isAddStar": true},
         {"time": 2, "type": 7, "size": -0.5, "p1": "4.5"},
         {"type": 2, "moveAB": 12.5}
@@ -42,9 +36,9 @@ TEST(Chart, ParsesNotesWithDefaults) {
 TEST(Chart, TextsThatAreNotChartsAreRejected) {
     for (const char* text : {"", "not json", "{}", "[1, 2]", R"([{"time": "soon"}])", R"([{"type": 1.5}])",
                              R"([{"fillAB": []}])", R"([{"isAddStar": 1}])", "[{\"time\": 1}"}) {
-        EXPECT_FALSE(JsonUtils::ParseNoteList(text)) << text;
+        EXPECT_FALSE(NoteChart::ParseNoteList(text)) << text;
     }
-    auto empty = JsonUtils::ParseNoteList("[]");
+    auto empty = NoteChart::ParseNoteList("[]");
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
 }

@@ -1,20 +1,13 @@
-#include "game/gameplay/JsonUtils.h"
+#include "game/gameplay/NoteChart.h"
 
 #include <nlohmann/json.hpp>
+
+#include "game/data/Consts.h"
 
 #include "game/gameplay/GameplayPorts.h"
 #include "game/gameplay/NoteMath.h"
 
 namespace arcroll {
-
-std::string JsonUtils::GetNotePath(std::string_view file) {
-    constexpr std::string_view ext = ".json";
-    std::string path = "Notes/";
-    path += file;
-    if (!(file.size() >= ext.size() && file.substr(file.size() - ext.size()) == ext))
-        path += ext;
-    return path;
-}
 
 namespace {
 
@@ -46,7 +39,7 @@ bool readText(const nlohmann::json& o, const char* key, std::string& out) {
 
 }  // namespace
 
-std::optional<std::vector<NodeData>> JsonUtils::ParseNoteList(std::string_view text) {
+std::optional<std::vector<NodeData>> NoteChart::ParseNoteList(std::string_view text) {
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_array())
         return std::nullopt;
@@ -78,15 +71,16 @@ std::optional<std::vector<NodeData>> JsonUtils::ParseNoteList(std::string_view t
     return list;
 }
 
-void JsonUtils::LoadNoteToList(IResourceTexts& texts, std::string_view jsonName,
+void NoteChart::LoadNoteToList(IResourceTexts& texts, std::string_view jsonName,
                                std::function<void(std::optional<std::vector<NodeData>>)> onload) {
-    texts.LoadText(GetNotePath(jsonName), [onload = std::move(onload)](std::optional<std::string> text) {
-        if (!text) {
-            onload(std::nullopt);
-            return;
-        }
-        onload(ParseNoteList(*text));
-    });
+    texts.LoadText(Consts::GetNotePath(jsonName),
+                   [onload = std::move(onload)](std::optional<std::string> text) {
+                       if (!text) {
+                           onload(std::nullopt);
+                           return;
+                       }
+                       onload(ParseNoteList(*text));
+                   });
 }
 
 }  // namespace arcroll

@@ -12,12 +12,9 @@ namespace arcroll {
 
 class IResourceTexts;
 
-// Chart reading.
-class JsonUtils {
+// Chart reading: the note list of a song from its chart file under "Notes/".
+class NoteChart {
 public:
-    // The chart file for `file`: "Notes/<file>.json", no second extension when it already has one.
-    static std::string GetNotePath(std::string_view file);
-
     // Parses a chart text: a JSON array of note objects. nullopt when the text is
     // not one (broken JSON, not an array, an entry that is not an object, a
     // number field holding something else). Missing keys keep their defaults.

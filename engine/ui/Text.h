@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/Shaper.h"
+#include "engine/text/TextLayout.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+// The shaper and glyph atlas every UI text shares.
+namespace UiFonts {
+text::Shaper& shaper();
+text::GlyphAtlas& glyphAtlas();
+}  // namespace UiFonts
+
+// A text drawn in its rectangle: shaped run by run, wrapped and aligned. The
+// layout is redone only when the text, its look or its rectangle changes.
+class Text : public Graphic {
+public:
+    std::string text;
+    std::string font = "Noto Sans";  // family name
+    int fontStyle = 0;               // 0 regular, 1 bold, 2 italic, 3 bold italic
+    float fontSize = 32.0f;
+    text::TextAnchor alignment = text::TextAnchor::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+
+    // Sets the shown text.
+    void setText(std::string value) { text = std::move(value); }
+    // The layout as of the last time the text was drawn or measured (glyphs, lines with their visual runs).
+    const text::TextLayoutResult& layout(const UiRect& rect);
+    const text::TextLayoutResult& lastLayout() const { return layout_; }
+    // Width of the text on one line, unwrapped (for fitting and tests).
+    float preferredWidth();
+
+    void populate(const DrawContext& ctx) override;
+
+private:
+    text::TextLayoutResult layout_;
+    std::string laidText_;
+    std::string laidFont_;
+    int laidStyle_ = -1;
+    float laidSize_ = -1.0f;
+    float laidWidth_ = -1.0f;
+    float laidHeight_ = -1.0f;
+    text::TextAnchor laidAlignment_ = text::TextAnchor::UpperLeft;
+    bool laidWrap_ = false;
+    float laidSpacing_ = -1.0f;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "UiTestScene.h"
+#include "engine/ui/RecyclingListView.h"
+#include "engine/ui/ScrollMotion.h"
+#include "engine/ui/ScrollRect.h"
+
+using namespace engine::ui;
+using engine::GameObject;
+
+namespace {
+
+class RowCell : public ListCell {
+public:
+    int shown = -1;
+    int refreshes = 0;
+    void refreshCellView() override { ++refreshes; }
+};
+
+// A header (354 tall) and then rows of 155, as the song list has.
+class RowSource : public engine::Component, public IListDataSource {
+public:
+    int count = 1000;
+    const RowCell* cellTemplate = nullptr;
+    std::vector<int> fills;
+
+    int getNumberOfCells(RecyclingListView&) override { return count; }
+    float getCellSize(RecyclingListView&, int i) override { return i == 0 ? 354.0f : 155.0f; }
+    ListCell* getCell(RecyclingListView& list, int i) override {
+        auto* cell = static_cast<RowCell*>(list.getCellView(cellTemplate));
+        cell->shown = i;
+        fills.push_back(i);
+        return cell;
+    }
+};
+
+class ListViewTest : public UiScene {
+protected:
+    void SetUp() override {
+        UiScene::SetUp();
+        cellTemplate_ = GameObject::createDetached("Row");
+        cellTemplate_->addComponent<RectTransform>();
+        rowTemplate_ = cellTemplate_->addComponent<RowCell>();
+
+        GameObject* view = box("List", safeArea_, {0, 0}, {720, 1000});
+        scroll_ = view->addComponent<ScrollRect>();
+        GameObject* content = GameObject::create("Content", view);
+        auto* crt = content->addComponent<RectTransform>();
+        crt->anchorMin = {0, 1};
+        crt->anchorMax = {1, 1};
+        crt->pivot = {0.5f, 1};
+        crt->sizeDelta = {0, 0};
+        scroll_->content = engine::Ref<RectTransform>(crt);
+        list_ = view->addComponent<RecyclingListView>();
+        source_ = view->addComponent<RowSource>();
+        source_->cellTemplate = rowTemplate_;
+        list_->setDataSource(source_);
+        UiSystem::layout();  // the viewport's size is known from the first pass on
+        list_->reloadData();
+    }
+
+    // Every visible entry has a cell showing it, in its place, and nothing else has one.
+    void expectCellsMatchWindow() {
+        const auto [first, last] =
+            list_->listLayout().visibleRange(scroll_->scrollOffset().y, scroll_->viewportSize().y);
+        ASSERT_EQ(static_cast<int>(list_->activeCells().size()), last - first + 1);
+        for (const auto& [index, ref] : list_->activeCells()) {
+            ASSERT_GE(index, first);
+            ASSERT_LE(index, last);
+            auto* cell = static_cast<RowCell*>(ref.get());
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->shown, index);
+            EXPECT_EQ(cell->dataIndex, index);
+            EXPECT_TRUE(cell->gameObject()->activeSelf());
+            const auto* rt = cell->getComponent<RectTransform>();
+            EXPECT_FLOAT_EQ(rt->anchoredPosition.y, -list_->listLayout().offsetOf(index));
+            EXPECT_FLOAT_EQ(rt->sizeDelta.y, index == 0 ? 354.0f : 155.0f);
+        }
+    }
+
+    std::unique_ptr<GameObject> cellTemplate_;
+    RowCell* rowTemplate_ = nullptr;
+    ScrollRect* scroll_ = nullptr;
+    RecyclingListView* list_ = nullptr;
+    RowSource* source_ = nullptr;
+};
+
+TEST_F(ListViewTest, ScrollingThroughAThousandEntriesMakesOnlyTheVisibleCells) {
+    expectCellsMatchWindow();
+    EXPECT_FLOAT_EQ(list_->listLayout().contentSize(), 354.0f + 999.0f * 155.0f);
+    std::size_t mostAtOnce = list_->activeCells().size();
+    std::map<const RowCell*, std::set<int>> shownBy;
+    const float end = list_->listLayout().maxScroll(1000.0f);
+    for (float y = 0; y <= end + 37.0f; y += 37.0f) {
+        scroll_->setScrollOffset({0, y});
+        list_->refreshVisible();
+        ASSERT_NO_FATAL_FAILURE(expectCellsMatchWindow()) << "at " << y;
+        mostAtOnce = std::max(mostAtOnce, list_->activeCells().size());
+        for (const auto& [index, ref] : list_->activeCells()) {
+            shownBy[static_cast<const RowCell*>(ref.get())].insert(index);
+        }
+    }
+    EXPECT_FLOAT_EQ(scroll_->scrollOffset().y, end) << "held at the end";
+    EXPECT_TRUE(list_->activeCells().count(999));
+    EXPECT_LE(mostAtOnce, 9u);
+    EXPECT_EQ(list_->createdCount(), mostAtOnce) << "a cell is made only when no parked one is free";
+    EXPECT_EQ(list_->createdCount() + 0, shownBy.size());
+    for (const auto& [cell, indexes] : shownBy) {
+        EXPECT_GT(indexes.size(), 50u) << "each cell showed many entries";
+    }
+    // Scrolling one way fills each entry exactly once, in order.
+    ASSERT_EQ(source_->fills.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+        EXPECT_EQ(source_->fills[static_cast<std::size_t>(i)], i);
+    }
+}
+
+TEST_F(ListViewTest, JumpRefreshAndReload) {
+    list_->jumpToDataIndex(500);
+    EXPECT_FLOAT_EQ(scroll_->scrollOffset().y, list_->listLayout().offsetOf(500));
+    expectCellsMatchWindow();
+    EXPECT_EQ(list_->activeCells().begin()->first, 500);
+    list_->jumpToDataIndex(400, 1.0f);  // entry 400 at the bottom of the window
+    EXPECT_EQ(list_->activeCells().rbegin()->first, 400);
+    list_->jumpToDataIndex(5000);
+    EXPECT_FLOAT_EQ(scroll_->scrollOffset().y, list_->listLayout().maxScroll(1000.0f));
+    expectCellsMatchWindow();
+
+    const std::size_t active = list_->activeCells().size();
+    list_->refreshActiveCellViews();
+    int refreshed = 0;
+    for (const auto& [i, ref] : list_->activeCells()) {
+        refreshed += static_cast<RowCell*>(ref.get())->refreshes;
+    }
+    EXPECT_EQ(refreshed, static_cast<int>(active));
+
+    const std::size_t made = list_->createdCount();
+    source_->count = 3;
+    list_->reloadData();
+    expectCellsMatchWindow();
+    EXPECT_EQ(list_->activeCells().size(), 3u);
+    EXPECT_EQ(list_->recycledCount(), made - 3) << "cells left over are parked, not destroyed";
+    EXPECT_FLOAT_EQ(scroll_->scrollOffset().y, 0.0f) << "a short list cannot scroll";
+    source_->count = 0;
+    list_->reloadData();
+    EXPECT_TRUE(list_->activeCells().empty());
+}
+
+TEST_F(ListViewTest, DraggingAndGlidingMoveTheCellsThroughTheFrame) {
+    // Finger up by 300 px over a few frames, then let go: the list glides on and stops by itself.
+    const glm::vec2 start{360, 1560 - 700};
+    pointer(true, start);
+    for (int i = 1; i <= 10; ++i) {
+        pointer(true, start - glm::vec2(0, 30.0f * i));
+    }
+    pointer(false, start - glm::vec2(0, 300));
+    EXPECT_NEAR(scroll_->scrollOffset().y, 300.0f, 1e-3f);
+    EXPECT_GT(scroll_->velocityY(), 0.0f);
+    for (int i = 0; i < 240; ++i) {
+        engine_->step();
+    }
+    EXPECT_GT(scroll_->scrollOffset().y, 300.0f);
+    EXPECT_EQ(scroll_->velocityY(), 0.0f);
+    expectCellsMatchWindow();
+}
+
+TEST(ScrollMotionTest, GlidesSlowsAndStopsAtTheEdges) {
+    ScrollMotion m;
+    m.setExtents(1000.0f, 200.0f);
+    m.beginDrag();
+    m.drag(100.0f, 0.1f);
+    m.drag(100.0f, 0.1f);
+    m.endDrag();
+    const float v = m.velocity();
+    EXPECT_GT(v, 0.0f);
+    m.update(0.5f);
+    EXPECT_LT(m.velocity(), v);
+    EXPECT_GT(m.position(), 200.0f);
+    for (int i = 0; i < 600; ++i) {
+        m.update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(m.velocity(), 0.0f) << "the glide dies out";
+    EXPECT_LE(m.position(), 800.0f);
+
+    m.setPosition(780.0f);
+    m.beginDrag();
+    m.drag(500.0f, 0.05f);
+    EXPECT_FLOAT_EQ(m.position(), 800.0f) << "held at the end of the content";
+    m.endDrag();
+    m.update(0.1f);
+    EXPECT_FLOAT_EQ(m.position(), 800.0f);
+    m.setPosition(-50.0f);
+    EXPECT_FLOAT_EQ(m.position(), 0.0f);
+
+    m.inertia = false;
+    m.beginDrag();
+    m.drag(50.0f, 0.05f);
+    m.endDrag();
+    EXPECT_EQ(m.velocity(), 0.0f);
+    m.setExtents(100.0f, 200.0f);
+    EXPECT_FLOAT_EQ(m.position(), 0.0f) << "content shorter than the view does not scroll";
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Every chart the build generates must load as the game reads charts, keep to
+// the rules that make it clearable, and use the note types the way the music asks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/songgen/ChartRules.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::filesystem::path notesDir() {
+    return std::filesystem::path(ARCROLL_GENERATED_DIR) / "songs" / "Notes";
+}
+
+json readJson(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return json::parse(in);
+}
+
+double number(const json& note, const char* key) {
+    const std::string& s = note.at(key).get_ref<const std::string&>();
+    std::size_t used = 0;
+    double v = std::stod(s, &used);
+    EXPECT_EQ(used, s.size()) << key << " is not a plain number: " << s;
+    return v;
+}
+
+double ringDistance(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 360.0);
+    return d > 180.0 ? 360.0 - d : d;
+}
+
+struct Song {
+    int id;
+    int difficulty;
+    double seconds;
+    json chart;
+};
+
+std::vector<Song> songs() {
+    std::vector<Song> out;
+    json cat = readJson(std::filesystem::path(ARCROLL_SOURCE_DIR) / "content" / "songs" / "catalogue.json");
+    for (const auto& row : cat["songs"]) {
+        Song s{row["id"].get<int>(), row["difficulty"].get<int>(), row["seconds"].get<double>(), {}};
+        s.chart = readJson(notesDir() / std::to_string(s.id));
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+TEST(GeneratedCharts, EveryNoteHasTheFieldsOfTheFormatInTimeOrder) {
+    for (const Song& song : songs()) {
+        SCOPED_TRACE(song.id);
+        ASSERT_TRUE(song.chart.is_array());
+        ASSERT_GT(song.chart.size(), 20u);
+        double last = 0;
+        for (const auto& n : song.chart) {
+            ASSERT_TRUE(n.at("time").is_number());
+            ASSERT_TRUE(n.at("type").is_number_integer());
+            ASSERT_TRUE(n.at("pos").is_number());
+            ASSERT_TRUE(n.at("size").is_number());
+            for (const char* k : {"moveAB", "fillAB", "p1"})
+                ASSERT_TRUE(n.at(k).is_string()) << k;
+            ASSERT_TRUE(n.at("isAddStar").is_boolean());
+            const double t = n["time"].get<double>();
+            const int type = n["type"].get<int>();
+            ASSERT_GE(t, last);
+            last = t;
+            ASSERT_GE(type, 1);
+            ASSERT_LE(type, 8);
+            switch (type) {
+                case 2: {  // moving arch: start angle in moveAB, direction in p1 agreeing with the sweep
+                    double start = number(n, "moveAB"), end = n["pos"].get<double>();
+                    const std::string& p1 = n["p1"].get_ref<const std::string&>();
+                    ASSERT_TRUE(p1 == "1" || p1 == "-1") << p1;
+                    EXPECT_EQ(p1 == "1", start > end) << "at " << t;
+                    break;
+                }
+                case 6:
+                    EXPECT_GT(number(n, "p1"), n["size"].get<double>());
+                    break;  // shrinks, so starts wider
+                case 7:
+                case 8:
+                    EXPECT_GT(number(n, "p1"), t);
+                    break;  // ends after it starts
+                default:
+                    break;
+            }
+            if (type == 1 || type == 6)
+                number(n, "moveAB");
+        }
+        EXPECT_LE(last, song.seconds + 2.0) << "a note after the end of the music";
+    }
+}
+
+TEST(GeneratedCharts, ExactlyThreeStarsSpreadOverTheSong) {
+    for (const Song& song : songs()) {
+        SCOPED_TRACE(song.id);
+        std::vector<double> stars;
+        for (const auto& n : song.chart)
+            if (n["type"] == 4)
+                stars.push_back(n["time"].get<double>());
+        ASSERT_EQ(stars.size(), static_cast<std::size_t>(songgen::kStarsPerChart));
+        const double end = song.chart.back()["time"].get<double>();
+        EXPECT_LT(stars[0], end * 0.45);
+        EXPECT_GT(stars[2], end * 0.7);
+        EXPECT_GT(stars[1] - stars[0], end * 0.15);
+        EXPECT_GT(stars[2] - stars[1], end * 0.15);
+    }
+}
+
+// Each position the ball must reach can be reached from the one before in time,
+// turning no faster than a finger can, and every decoy leaves room for the ball.
+TEST(GeneratedCharts, ClearableByAGoodPlayer) {
+    for (const Song& song : songs()) {
+        SCOPED_TRACE(song.id);
+        double ball = 180.0, ballTime = 0.0, spiralEnd = -1.0;
+        for (const auto& n : song.chart) {
+            const int type = n["type"].get<int>();
+            const double t = n["time"].get<double>();
+            if (type == 7) {
+                ASSERT_GT(t, spiralEnd) << "spirals overlap";
+                spiralEnd = number(n, "p1");
+                ball = n["pos"].get<double>() - n["size"].get<double>() * 360.0;
+                ballTime = spiralEnd + songgen::kAfterSpiralSeconds;
+                continue;
+            }
+            const bool target = type == 1 || type == 2 || type == 4 || type == 5 || type == 6;
+            if (!target)
+                continue;
+            ASSERT_GT(t, spiralEnd) << "a target inside a spiral, where steering is off, at " << t;
+            if (n["size"].get<double>() >= 360.0)
+                continue;
+            const double dist = ringDistance(ball, n["pos"].get<double>());
+            ASSERT_LE(dist, songgen::kMaxTurnDegreesPerSecond * (t - ballTime) + 0.05)
+                << "unreachable at " << t << ": " << dist << " degrees in " << (t - ballTime) << " s";
+            const std::string& fill = n["fillAB"].get_ref<const std::string&>();
+            if (!fill.empty()) {
+                ASSERT_TRUE(type == 1 || type == 2 || type == 6);
+                auto us = fill.find('_');
+                ASSERT_NE(us, std::string::npos);
+                int k = std::stoi(fill.substr(0, us)), w = std::stoi(fill.substr(us + 1));
+                double gap = (360.0 - (n["size"].get<double>() + k * w)) / (k + 1);
+                EXPECT_GE(gap, songgen::kMinDecoyGapDegrees) << "at " << t;
+            }
+            ball = n["pos"].get<double>();
+            ballTime = t;
+        }
+    }
+}
+
+TEST(GeneratedCharts, DecoysGrowWithDifficultyAndEveryNoteTypeIsUsed) {
+    std::map<int, std::pair<int, int>> decoyed;  // difficulty -> (arches with decoys, arches)
+    std::set<int> types;
+    for (const Song& song : songs()) {
+        for (const auto& n : song.chart) {
+            int type = n["type"].get<int>();
+            types.insert(type);
+            if (type == 1 || type == 2 || type == 6) {
+                auto& [with, all] = decoyed[song.difficulty];
+                ++all;
+                if (!n["fillAB"].get_ref<const std::string&>().empty())
+                    ++with;
+            }
+        }
+    }
+    EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    double prev = -1;
+    for (auto [difficulty, counts] : decoyed) {
+        double share = static_cast<double>(counts.first) / counts.second;
+        EXPECT_GT(share, prev) << "difficulty " << difficulty;
+        prev = share;
+    }
+}
+
+TEST(GeneratedCharts, TheGuideSongOpensWithTenGentleArrowArches) {
+    json chart = readJson(notesDir() / "1001");
+    int arches = 0;
+    double lastPos = 180.0, lastTime = 0.0;
+    for (const auto& n : chart) {
+        int type = n["type"].get<int>();
+        if (type != 1 && type != 2 && type != 6)
+            continue;
+        SCOPED_TRACE(arches);
+        EXPECT_EQ(type, 1);
+        EXPECT_TRUE(n["fillAB"].get_ref<const std::string&>().empty());
+        EXPECT_GE(n["size"].get<double>(), 90.0);
+        EXPECT_LE(ringDistance(lastPos, n["pos"].get<double>()), 45.0);
+        EXPECT_GE(n["time"].get<double>() - lastTime, 1.0);
+        lastPos = n["pos"].get<double>();
+        lastTime = n["time"].get<double>();
+        if (++arches == 10)
+            break;
+    }
+    EXPECT_EQ(arches, 10);
+    EXPECT_NEAR(chart.back()["time"].get<double>(), 40.0, 5.0);
+}
+
+TEST(GeneratedCharts, OnlyTheServerSongIsListedAsServerOnly) {
+    json manifest = readJson(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songs" / "manifest.json");
+    EXPECT_EQ(manifest["serverOnly"], json({"Songs/1010.mp3", "Notes/1010"}));
+    for (const Song& song : songs())
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songs" / "Songs" /
+                                            (std::to_string(song.id) + ".mp3")));
+}
+
+}  // namespace
