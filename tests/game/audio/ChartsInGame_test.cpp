@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/gameplay/JsonUtils.h"
+#include "game/gameplay/NoteChart.h"
 #include "game/gameplay/NoteMath.h"
 #include "game/gameplay/SongEntity.h"
 
@@ -23,7 +23,7 @@ TEST(GeneratedChartsInGame, LoadWholeAndAutoplayHitsEveryTrueArchWithoutTouching
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        auto parsed = JsonUtils::ParseNoteList(text.str());
+        auto parsed = NoteChart::ParseNoteList(text.str());
         ASSERT_TRUE(parsed);
         std::vector<NodeData> notes = *parsed;
         const std::size_t before = notes.size();
