@@ -1,36 +1,10 @@
 #include "game/audio/SongClips.h"
 
-#include <map>
-#include <vector>
-
 #include "engine/audio/AudioClip.h"
-#include "engine/net/Http.h"
 #include "engine/platform/Log.h"
 #include "game/resources/ResourceManager.h"
 
 namespace arcroll::SongClips {
-namespace {
-
-struct Converted {
-    AudioClip source;  // keeps the facade's bytes (and so the key) alive
-    std::shared_ptr<engine::AudioClip> clip;
-};
-
-std::shared_ptr<engine::AudioClip> playable(const AudioClip& data, const std::string& songPath) {
-    if (!data || data->bytes.empty())
-        return nullptr;
-    static std::map<const engine::net::AudioClipData*, Converted> cache;
-    auto it = cache.find(data.get());
-    if (it != cache.end())
-        return it->second.clip;
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(data->bytes.begin(), data->bytes.end());
-    auto clip = engine::AudioClip::songFromMemory(songPath, std::move(bytes));
-    if (clip)
-        cache[data.get()] = Converted{data, clip};
-    return clip;
-}
-
-}  // namespace
 
 void load(const std::string& songPath, std::function<void(std::shared_ptr<engine::AudioClip>)> onLoad,
           std::function<void(float)> onProgress) {
@@ -43,9 +17,9 @@ void load(const std::string& songPath, std::function<void(std::shared_ptr<engine
     }
     res->LoadAudio(
         songPath,
-        [songPath, onLoad](const AudioClip& data) {
+        [onLoad](const AudioClip& clip) {
             if (onLoad)
-                onLoad(playable(data, songPath));
+                onLoad(clip);
         },
         std::move(onProgress));
 }
@@ -54,7 +28,7 @@ std::shared_ptr<engine::AudioClip> held(const std::string& songPath) {
     ResourceManager* res = ResourceManager::Instance();
     if (!res)
         return nullptr;
-    return playable(res->LoadAudio(songPath), songPath);
+    return res->LoadAudio(songPath);
 }
 
 }  // namespace arcroll::SongClips

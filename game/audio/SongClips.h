@@ -10,9 +10,8 @@ class AudioClip;
 
 namespace arcroll {
 
-// Song clips from the resource facade (ResourceManager), turned into playable
-// streamed clips. The facade hands over the MP3 bytes; the playable clip made
-// from them is kept beside it, so a song is converted once per run.
+// Song clips from the resource facade (ResourceManager): the music player's
+// default source. The facade keeps each loaded clip, so a song is read once per run.
 namespace SongClips {
 
 // Asks ResourceManager.LoadAudio for `songPath`; `onLoad` gets the clip, or null when it did not load.

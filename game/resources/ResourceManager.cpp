@@ -5,7 +5,6 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
-#include "game/audio/AudioScript.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
@@ -47,13 +46,6 @@ void ResourceManager::Init() {
     Resmgr = &ResmgrNative::Instance();
     remoteUrlTest = engine::Config::getString("remoteResourceUrl");
     engine::net::Http::installFramePoll();
-    // The music player asks the facade for song clips.
-    AudioScript::setSongSource(
-        [](const std::string& songPath, AudioScript::ClipCallback onLoad,
-           AudioScript::ProgressCallback onProgress) {
-            ResourceManager::Instance()->LoadAudio(songPath, std::move(onLoad), std::move(onProgress));
-        },
-        [](const std::string& songPath) { return ResourceManager::Instance()->LoadAudio(songPath); });
 }
 
 void ResourceManager::update() {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <map>
-
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <vector>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -224,12 +226,13 @@ TEST_F(AudioScriptTest, EffectVoicesGrowToTheMostThatEverOverlappedAndAreReused)
 
 TEST_F(AudioScriptTest, SongsHeldByTheResourceFacadePlayAsStreamedClips) {
     AudioScript::setSongSource(nullptr, nullptr);
-    auto data = std::make_shared<engine::net::AudioClipData>();
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
     std::ifstream in(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songs" / "Songs" / "1002.mp3",
                      std::ios::binary);
-    data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(data->bytes.empty());
-    ResourceManager::Instance()->loadedAudio["Songs/1002.mp3"] = data;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes->empty());
+    ResourceManager::Instance()->loadedAudio["Songs/1002.mp3"] =
+        engine::AudioClip::songFromMemory("Songs/1002.mp3", std::move(bytes));
 
     AudioScript* a = AudioScript::getAudioScript();
     a->TryPlay(1002, 17.5f, 34.9f, nullptr);
@@ -243,7 +246,7 @@ TEST_F(AudioScriptTest, SongsHeldByTheResourceFacadePlayAsStreamedClips) {
     a->playMusicByDownFile(
         "1002", false, [&] { called = true; }, nullptr);
     EXPECT_TRUE(called);
-    EXPECT_EQ(music().clip(), clip);  // converted once, reused
+    EXPECT_EQ(music().clip(), clip);  // the facade's clip, reused
     for (int i = 0; i < 30; ++i)
         frame();
     EXPECT_GT(music().time(), 0.3);
