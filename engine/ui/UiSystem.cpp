@@ -161,6 +161,10 @@ glm::vec2 screenSize() {
     return state().screen;
 }
 
+UiRect safeArea() {
+    return state().safeArea;
+}
+
 GameObject* ensureRoots() {
     registerComponents();
     Scene* scene = Scene::current();

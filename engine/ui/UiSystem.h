@@ -46,6 +46,8 @@ void install(Engine& engine);
 // The screen in pixels and its safe area (pixels, top-left origin; an empty rectangle: the whole screen).
 void setScreen(glm::vec2 sizePixels, UiRect safeAreaPixels = {});
 glm::vec2 screenSize();
+// The safe area given with the screen (empty: the whole screen).
+UiRect safeArea();
 
 // Makes sure the scene has the roots "Canvas" (with its child "SafeArea") and "Canvas_High"; returns
 // "Canvas".

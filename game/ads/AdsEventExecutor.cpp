@@ -1,0 +1,75 @@
+#include "game/ads/AdsEventExecutor.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "game/core/GameLog.h"
+
+namespace arcroll {
+namespace {
+engine::Ref<AdsEventExecutor> s_instance;
+}
+
+std::mutex& AdsEventExecutor::queueLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void AdsEventExecutor::Initialize() {
+    if (s_instance) {
+        return;
+    }
+    engine::GameObject* obj = engine::GameObject::create("AdsEventExecutor");
+    engine::dontDestroyOnLoad(obj);
+    obj->addComponent<AdsEventExecutor>();
+}
+
+AdsEventExecutor* AdsEventExecutor::Instance() {
+    return s_instance.get();
+}
+
+void AdsEventExecutor::ExecuteInUpdate(std::function<void()> action) {
+    std::lock_guard guard(queueLock());
+    adEventsQueue.push_back(std::move(action));
+    adEventsQueueEmpty = false;
+}
+
+void AdsEventExecutor::awake() {
+    if (!s_instance) {
+        s_instance = this;
+    }
+}
+
+void AdsEventExecutor::update() {
+    std::vector<std::function<void()>> actions;
+    {
+        std::lock_guard guard(queueLock());
+        if (adEventsQueueEmpty) {
+            return;
+        }
+        actions.swap(adEventsQueue);
+        adEventsQueueEmpty = true;
+    }
+    // Outside the lock: an action may queue the next one.
+    for (auto& action : actions) {
+        if (!action) {
+            continue;
+        }
+        // One failing callback must not drop the ones queued behind it.
+        try {
+            action();
+        } catch (const std::exception& e) {
+            GameLog::Error(std::string("AdsEventExecutor.Update异常:") + e.what());
+        }
+    }
+}
+
+void AdsEventExecutor::onDestroy() {
+    if (s_instance.get() == this) {
+        s_instance = nullptr;
+    }
+}
+
+}  // namespace arcroll

@@ -1,0 +1,112 @@
+#include "game/startup/InitComponent.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/net/Http.h"
+#include "engine/platform/Config.h"
+#include "engine/storage/Preferences.h"
+#include "game/ads/AdsEventExecutor.h"
+#include "game/ads/AdsManager.h"
+#include "game/core/GameLog.h"
+#include "game/data/AndroidDataManager.h"
+#include "game/data/Entities.h"
+#include "game/data/GameData.h"
+#include "game/data/GlobalFunc.h"
+#include "game/data/LanguagesManager.h"
+#include "game/data/ResourceTextSources.h"
+#include "game/resources/ResourceManager.h"
+#include "game/ui/LayerManager.h"
+
+namespace arcroll {
+namespace {
+engine::Ref<InitComponent> s_instance;
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+}  // namespace
+
+InitComponent* InitComponent::Instance() {
+    return s_instance.get();
+}
+
+void InitComponent::awake() {
+    AdsEventExecutor::Initialize();
+    s_instance = this;
+    startTask(LoadCountryInfo());
+    startTask(Initialize());
+}
+
+void InitComponent::onDestroy() {
+    if (s_instance.get() == this || !s_instance) {
+        s_instance = nullptr;
+    }
+}
+
+engine::Task InitComponent::LoadCountryInfo() {
+    if (!GameData::CountryCode.empty()) {
+        co_return;
+    }
+    const std::string endpoint = engine::Config::getString(kGeolocationSetting);
+    if (endpoint.empty()) {
+        co_return;
+    }
+    ResourceManager::Instance();  // makes sure finished transfers are handed over each frame
+    auto request = engine::net::Request::create(endpoint);
+    request->send();
+    while (!request->isDone()) {
+        co_await engine::nextFrame();
+    }
+    if (request->hasError()) {
+        GameLog::Error(request->error());
+        co_return;
+    }
+    const std::string answer = request->data();
+    const auto json = nlohmann::json::parse(answer, nullptr, false);
+    if (!json.is_object() || !json.contains("country")) {
+        co_return;
+    }
+    const auto& member = json["country"];
+    const std::string code = upper(member.is_string() ? member.get<std::string>() : member.dump());
+    LoadCountry = true;
+    GameData::CountryCode = code;
+    GameLog::Info("LoadCountryInfo:" + answer + "," + code);
+}
+
+engine::Task InitComponent::Initialize() {
+    ResourceManager* resources = ResourceManager::Instance();
+    // Shared with the callbacks: the store may answer after this component is gone.
+    auto resInit = std::make_shared<bool>(false);
+    resources->BeginInit([resInit] { *resInit = true; });
+    co_await engine::waitUntil([resInit] { return *resInit; });
+
+    *resInit = false;
+    resources->LoadAllConfig([resInit] {
+        *resInit = true;
+        AdsManager::Instance()->Init();
+    });
+    AndroidDataManager::Instance()->InitAuditState([] {});
+    AndroidDataManager::Instance()->InitInstallType([] {});
+    co_await engine::waitUntil([resInit] { return *resInit; });
+    UseResourceManagerTexts();
+
+    LanguagesManager::Instance().InitLanguage();
+
+    if (engine::Preferences::getInt(kFirstEnterKey, 1) == 1) {
+        GameData::IsNewUser = true;
+        GlobalFunc::enterGame(SongListEntity::getInstance().guideSongId, "homepage");
+    } else {
+        LayerManager::ShowLayer(Consts::Layer::LoadLayer);
+    }
+    Finished = true;
+}
+
+}  // namespace arcroll

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene/GameObject.h"
+#include "game/gameplay/GameplayPorts.h"
+
+namespace arcroll {
+
+// Registers the start-up and platform components with the template registry (once).
+void registerStartupComponents();
+
+// The level's device facts from the platform service, so the machine's memory
+// figure picks the arch detail and the bloom.
+class PlatformDeviceFacts final : public IDeviceFacts {
+public:
+    std::int64_t totalRam() const override;
+};
+
+// Puts PlatformDeviceFacts into the gameplay ports, keeping the other ports.
+void installPlatformDeviceFacts();
+
+// Builds the first scene: the UI roots with the idle watcher on "Canvas", the
+// GlobalComponent, and last the InitComponent, whose creation starts the game.
+// Returns the InitComponent's object.
+engine::GameObject* createFirstScene();
+
+}  // namespace arcroll

@@ -1,0 +1,32 @@
+#include "game/ui/MainScreens.h"
+
+#include "game/data/GameData.h"
+#include "game/ui/GuideLayer.h"
+#include "game/ui/LoadLayer.h"
+#include "game/ui/MainLayer.h"
+#include "game/ui/TopPanel.h"
+#include "game/ui/WelComeLayer.h"
+
+namespace arcroll {
+
+void registerMainScreens() {
+    static const bool done = [] {
+        LoadLayer::registerComponent();
+        MainLayer::registerComponent();
+        TopPanel::registerComponent();
+        WelComeLayer::registerComponent();
+        GuideLayer::registerComponent();
+        return true;
+    }();
+    (void)done;
+}
+
+void installMainScreenRefresher() {
+    GameData::SetScreenRefresher([] {
+        if (MainLayer* main = MainLayer::Instance()) {
+            main->RefreshUI();
+        }
+    });
+}
+
+}  // namespace arcroll
