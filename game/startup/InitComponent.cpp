@@ -83,19 +83,24 @@ engine::Task InitComponent::LoadCountryInfo() {
 
 engine::Task InitComponent::Initialize() {
     ResourceManager* resources = ResourceManager::Instance();
-    // Shared with the callbacks: the store may answer after this component is gone.
+    // Shared with the callbacks: the store may answer after this component is gone. The waits
+    // look through a plain pointer: this compiler destroys what a co_await temporary captures
+    // twice, which would release the flag early.
     auto resInit = std::make_shared<bool>(false);
+    const bool* ready = resInit.get();
     resources->BeginInit([resInit] { *resInit = true; });
-    co_await engine::waitUntil([resInit] { return *resInit; });
+    co_await engine::waitUntil([ready] { return *ready; });
 
-    *resInit = false;
-    resources->LoadAllConfig([resInit] {
-        *resInit = true;
+    // A fresh flag for the tables: the version lists may report in more than once.
+    auto configLoaded = std::make_shared<bool>(false);
+    const bool* loaded = configLoaded.get();
+    resources->LoadAllConfig([configLoaded] {
+        *configLoaded = true;
         AdsManager::Instance()->Init();
     });
     AndroidDataManager::Instance()->InitAuditState([] {});
     AndroidDataManager::Instance()->InitInstallType([] {});
-    co_await engine::waitUntil([resInit] { return *resInit; });
+    co_await engine::waitUntil([loaded] { return *loaded; });
     UseResourceManagerTexts();
 
     LanguagesManager::Instance().InitLanguage();
