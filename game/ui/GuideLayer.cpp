@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UiActions.h"
 #include "game/ads/AdsManager.h"
+#include "game/ui/UiButtons.h"
 
 namespace arcroll {
 namespace {
@@ -26,14 +27,7 @@ void GuideLayer::registerComponent() {
 
 void GuideLayer::awake() {
     s_instance = this;
-    if (auto* button = btn_ok.get()) {
-        engine::Ref<GuideLayer> self(this);
-        button->onClick.addListener([self] {
-            if (auto* me = self.get()) {
-                me->onClickOK();
-            }
-        });
-    }
+    bindClick(btn_ok.get(), this, &GuideLayer::onClickOK);
 }
 
 void GuideLayer::onClickOK() {

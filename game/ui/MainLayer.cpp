@@ -12,6 +12,7 @@
 #include "game/data/GameData.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/ui/LayerManager.h"
+#include "game/ui/UiButtons.h"
 #include "game/ui/UiSprites.h"
 
 namespace arcroll {
@@ -86,18 +87,10 @@ void MainLayer::wireTabButtons() {
     if (!bar) {
         return;
     }
-    engine::Ref<MainLayer> self(this);
     for (const auto& [path, index] : kTabButtons) {
         engine::GameObject* obj = bar->gameObject()->findChild(path);
-        auto* button = obj ? obj->getComponent<engine::ui::Button>() : nullptr;
-        if (!button) {
-            continue;
-        }
-        button->onClick.addListener([self, index = index] {
-            if (auto* me = self.get()) {
-                me->onClickTab(index);
-            }
-        });
+        bindClick(obj ? obj->getComponent<engine::ui::Button>() : nullptr, this, &MainLayer::onClickTab,
+                  index);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/UiActions.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioScript.h"
+#include "game/ui/UiButtons.h"
 
 namespace arcroll {
 namespace {
@@ -37,14 +38,7 @@ void WelComeLayer::awake() {
         return;
     }
     s_instance = this;
-    if (auto* button = closeBtn.get()) {
-        engine::Ref<WelComeLayer> self(this);
-        button->onClick.addListener([self] {
-            if (auto* me = self.get()) {
-                me->OnClickClose();
-            }
-        });
-    }
+    bindClick(closeBtn.get(), this, &WelComeLayer::OnClickClose);
 }
 
 void WelComeLayer::start() {

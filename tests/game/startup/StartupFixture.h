@@ -28,6 +28,7 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
 #include "game/ui/MainScreens.h"
+#include "tests/game/resources/StoreFixture.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll::testsupport {
@@ -51,32 +52,6 @@ public:
         }
     }
     void CloseResultsAndMainScreens() override {}
-};
-
-// Keeps the platform log lines.
-class LogLines {
-public:
-    LogLines() {
-        token_ = engine::Log::addSink([this](engine::LogLevel, std::string_view line) {
-            std::lock_guard lock(m_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~LogLines() { engine::Log::removeSink(token_); }
-    bool contains(std::string_view text) {
-        std::lock_guard lock(m_);
-        for (const auto& l : lines_) {
-            if (l.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    std::mutex m_;
-    std::vector<std::string> lines_;
-    int token_ = 0;
 };
 
 class StartupFixture : public ::testing::Test {

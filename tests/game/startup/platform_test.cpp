@@ -190,7 +190,7 @@ TEST_F(Services, QueuedActionsRunOnTheMainThreadInOrderNextFrame) {
 }
 
 TEST_F(Services, AdCloseCallbackRunsOnceAndAFailureIsLogged) {
-    LogLines log;
+    LogCapture log;
     auto* global = engine::GameObject::create("Global")->addComponent<GlobalComponent>();
     EXPECT_EQ(GlobalComponent::Instance(), global);
     int calls = 0;

@@ -101,7 +101,7 @@ TEST_F(Startup, LaterLaunchPassesTheLoadingScreenToTheMainScreen) {
 }
 
 TEST_F(Startup, ServerAnswersFillAuditModeCountryListAndCountry) {
-    LogLines log;
+    LogCapture log;
     auto server = serve(R"({"country":"us","city":"Springfield"})");
     auto* remote = AndroidDataManager::Instance();
     InitComponent* init = launch();
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, GeolocationWithoutCountry,
                          ::testing::Values(R"({"city":"Springfield"})", R"(["us"])", "not json"));
 
 TEST_F(Startup, GeolocationErrorIsLoggedAndStartupGoesOn) {
-    LogLines log;
+    LogCapture log;
     auto server = serve("{}");
     ASSERT_TRUE(engine::Config::set("geolocationUrl", server->baseUrl() + "/no-such-answer"));
     InitComponent* init = launch();
