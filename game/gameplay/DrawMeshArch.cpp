@@ -33,6 +33,14 @@ void DrawMeshArch::awake() {
     // The filter shows the mesh this arch fills.
     if (auto* f = meshFilter.get())
         f->mesh = mesh_;
+    // Room for a full ring at this device's resolution, so that a pooled arch
+    // never grows its buffers while the level plays, whatever width it is given.
+    const auto s =
+        static_cast<std::size_t>(segmentCount(360.0f, GameplayPorts::current().deviceFacts().totalRam()));
+    mesh_->vertexBuffer().reserve(6 * s + 14);
+    mesh_->uvBuffer().reserve(6 * s + 14);
+    mesh_->triangleBuffer().reserve(18 * s + 12);
+    dirs_.reserve(s + 1);
 }
 
 void DrawMeshArch::refreshMesh() {
