@@ -21,16 +21,18 @@ struct RunRecord {
     RunResult result;
     std::vector<std::string> hud;
     std::vector<std::string> layers;
+    int sceneId = 0;
 };
 
-RunRecord autoplayRun() {
+RunRecord autoplayRun(std::uint32_t seed = 20251) {
     LevelHarness h;
+    GameLayer::setRandomSeed(seed);  // the scene and the colours
     AutoplayInput autoplay;
     engine::input::Input::setSource(&autoplay);
     EXPECT_TRUE(h.loadFile("all_types"));
     EXPECT_TRUE(h.start());
     h.runUntil([&] { return GameLayer::Instance() == nullptr; }, 30 * 120);
-    return {GameLayer::lastRun(), h.hud.events, h.layers.calls};
+    return {GameLayer::lastRun(), h.hud.events, h.layers.calls, h.progress.sceneId};
 }
 
 TEST(LevelEndToEnd, AutoplayClearsEveryNoteType) {
@@ -49,9 +51,11 @@ TEST(LevelEndToEnd, AutoplayClearsEveryNoteType) {
     EXPECT_EQ(std::count(r.layers.begin(), r.layers.end(), "GameReliveLayer"), 0);
 }
 
-TEST(LevelEndToEnd, SameChartSameRun) {
-    const RunRecord a = autoplayRun();
-    const RunRecord b = autoplayRun();
+// The random choices dress the run (scene, colours) but never change its record.
+TEST(LevelEndToEnd, SameChartSameRunInAnyScene) {
+    const RunRecord a = autoplayRun(1);
+    const RunRecord b = autoplayRun(2);
+    EXPECT_NE(a.sceneId, b.sceneId);
     EXPECT_EQ(a.result.score, b.result.score);
     EXPECT_EQ(a.hud, b.hud);
     EXPECT_EQ(a.layers, b.layers);
