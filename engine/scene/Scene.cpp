@@ -22,7 +22,13 @@ void logHookFailure(const Component* c, const char* hook, const char* what) {
 
 }  // namespace
 
-Scene::Scene() : impl_(std::make_unique<Impl>()) {}
+Scene::Scene() : impl_(std::make_unique<Impl>()) {
+    // Room for a busy frame's destruction up front, so the first one does not allocate mid-play.
+    impl_->doomedObjects.reserve(64);
+    impl_->doomedComponents.reserve(64);
+    impl_->subtreeScratch.reserve(64);
+    impl_->hierarchyScratch.reserve(64);
+}
 
 Scene::~Scene() {
     clear();
