@@ -34,16 +34,28 @@ void DrawMeshPrimitive::start() {
 }
 
 void DrawMeshPrimitive::update() {
+    auto* filter = meshFilter_.get();
+    if (!filter || !filter->mesh)
+        return;
+    const engine::render::Mesh* mesh = filter->mesh.get();
+    if (builds_ > 0 && shape() == built_ && mesh == builtMesh_ && mesh->version() == builtVersion_ &&
+        isEnableMeshCollider == builtCollider_)
+        return;
     rebuild();
 }
 
 void DrawMeshPrimitive::rebuild() {
     auto* filter = meshFilter_.get();
-    if (!filter)
+    if (!filter || !filter->mesh)
         return;
     build(*filter->mesh);
     if (auto* c = meshCollider_.get(); c && isEnableMeshCollider)
         c->setMesh(filter->mesh);
+    built_ = shape();
+    builtMesh_ = filter->mesh.get();
+    builtVersion_ = filter->mesh->version();
+    builtCollider_ = isEnableMeshCollider;
+    ++builds_;
 }
 
 void DrawMeshCone::build(engine::render::Mesh& mesh) const {
