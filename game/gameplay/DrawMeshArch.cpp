@@ -41,6 +41,9 @@ void DrawMeshArch::awake() {
     mesh_->uvBuffer().reserve(6 * s + 14);
     mesh_->triangleBuffer().reserve(18 * s + 12);
     dirs_.reserve(s + 1);
+    // Built once from the template's fields, so a piece that is never resized
+    // (a colour gate's ring) shows its shape too.
+    refreshMesh();
 }
 
 void DrawMeshArch::refreshMesh() {
