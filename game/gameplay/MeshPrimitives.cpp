@@ -26,11 +26,19 @@ float rimAngle(int i, int s) {
 }
 }  // namespace
 
+void DrawMeshPrimitive::awake() {
+    meshFilter_ = getComponent<engine::render::MeshFilter>();
+    meshCollider_ = getComponent<engine::physics::MeshCollider>();
+    // Every shape is built as soon as it is made, so a pooled piece has its mesh
+    // before its first frame in play; later builds follow the fields.
+    rebuild();
+}
+
 void DrawMeshPrimitive::start() {
     meshFilter_ = getComponent<engine::render::MeshFilter>();
     meshCollider_ = getComponent<engine::physics::MeshCollider>();
     if (buildsAtStart())
-        rebuild();
+        update();  // builds unless nothing changed since it was made
 }
 
 void DrawMeshPrimitive::update() {

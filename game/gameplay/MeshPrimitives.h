@@ -34,6 +34,7 @@ protected:
     DrawMeshPrimitive() = default;
     DrawMeshPrimitive(const DrawMeshPrimitive& other)
         : Component(other), isEnableMeshCollider(other.isEnableMeshCollider) {}
+    void awake() override;
     void start() override;
     void update() override;
     void rebuild();
