@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "LevelHarness.h"
 #include "engine/audio/AudioClip.h"
@@ -113,6 +114,49 @@ public:
     bool ready = false;
 };
 
+// A song the game ships: its generated chart as the loader prepares it, and its
+// catalogue speed. Notes that score, in chart order, and the score of a run that
+// meets every one of them at the centre without breaking the combo.
+struct ShippedSong {
+    int id = 0;
+    int speed = 24;
+    std::vector<NodeData> chart;
+    std::map<BlockType, int> count;
+    std::vector<float> scoringTimes;
+    int perfectScore = 0;
+};
+
+const std::string kGeneratedSongs = std::string(ARCROLL_ASSETS_DIR) + "/../generated/songs/";
+
+std::optional<ShippedSong> shippedSong(int id) {
+    std::ifstream in(kGeneratedSongs + "Notes/" + std::to_string(id));
+    if (!in)
+        return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto chart = NoteChart::ParseNoteList(text.str());
+    if (!chart)
+        return std::nullopt;
+    ShippedSong song;
+    song.id = id;
+    SongEntity::prepareChart(*chart);
+    song.chart = std::move(*chart);
+    engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
+    if (auto row = IPlayerProgress().getDataBySongId(id))  // the shipped catalogue
+        song.speed = row->speed;
+    for (const NodeData& n : song.chart) {
+        ++song.count[n.type];
+        if (n.type == BlockType::Normal || n.type == BlockType::Move || n.type == BlockType::ShrinkArch ||
+            n.type == BlockType::SpiralArch)
+            song.scoringTimes.push_back(n.time);
+    }
+    // 10, nine of 12, ten of 13, then 15 each.
+    const int hits = static_cast<int>(song.scoringTimes.size());
+    for (int combo = 1; combo <= hits; ++combo)
+        song.perfectScore += combo == 1 ? 10 : combo <= 10 ? 12 : combo <= 20 ? 13 : 15;
+    return song;
+}
+
 struct ShippedRun {
     RunResult result;
     std::vector<std::string> hud;
@@ -121,13 +165,18 @@ struct ShippedRun {
     double maxDrift = 0.0;  // clock against the music voice, seconds
 };
 
-ShippedRun playOnTheNullDevice(const std::vector<NodeData>& chart, const std::string& mp3) {
-    LevelHarness h;
-    NullDeviceMusic music(h, mp3);
-    EXPECT_TRUE(music.ready);
+// Plays `song` with the autoplay to its end; with `mp3`, on the audio service's own
+// music voice (the null device and the real decoder), else on the frame-driven fake.
+ShippedRun playShipped(const ShippedSong& song, const std::string& mp3 = "") {
+    LevelHarness h(song.speed);
+    std::optional<NullDeviceMusic> music;
+    if (!mp3.empty()) {
+        music.emplace(h, mp3);
+        EXPECT_TRUE(music->ready);
+    }
     AutoplayInput autoplay;
     engine::input::Input::setSource(&autoplay);
-    EXPECT_TRUE(h.load(chart));
+    EXPECT_TRUE(h.load(song.chart));
     EXPECT_TRUE(h.start());
     const IMusicPlayer& voice = GameplayPorts::current().musicPlayer();
     ShippedRun out;
@@ -138,7 +187,7 @@ ShippedRun playOnTheNullDevice(const std::vector<NodeData>& chart, const std::st
                 out.maxDrift = std::max(out.maxDrift, std::abs(level->musicPlayTime - voice.getTime()));
             return level == nullptr;
         },
-        130 * 120);
+        150 * 120);
     out.result = GameLayer::lastRun();
     out.hud = h.hud.events;
     out.scoreClocks = h.hud.scoreClocks;
@@ -146,55 +195,58 @@ ShippedRun playOnTheNullDevice(const std::vector<NodeData>& chart, const std::st
     return out;
 }
 
-// A song the game ships, with every note type, played start to end by the autoplay
-// on the game's own music voice: every element is met on its beat, every hit is a
-// perfect centre, and a second run gives the same record.
-TEST(LevelEndToEnd, AutoplayClearsAShippedSongOnItsOwnMusic) {
-    const std::string songs = std::string(ARCROLL_ASSETS_DIR) + "/../generated/songs/";
-    std::ifstream in(songs + "Notes/1006");
-    if (!in)
-        GTEST_SKIP() << "the song tools have not generated " << songs;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto chart = NoteChart::ParseNoteList(text.str());
-    ASSERT_TRUE(chart);
-    SongEntity::prepareChart(*chart);
-    std::map<BlockType, int> count;
-    std::vector<float> scoringTimes;  // the notes that score, in chart order
-    for (const NodeData& n : *chart) {
-        ++count[n.type];
-        if (n.type == BlockType::Normal || n.type == BlockType::Move || n.type == BlockType::ShrinkArch ||
-            n.type == BlockType::SpiralArch)
-            scoringTimes.push_back(n.time);
-    }
-    ASSERT_EQ(count.size(), 8u);  // every type is in it
-    const int hits = static_cast<int>(scoringTimes.size());
-    ASSERT_GT(hits, 20);
-    // Perfect centre every time and the combo never broken: 10, nine of 12, ten of 13, then 15 each.
-    const int perfectScore = 10 + 9 * 12 + 10 * 13 + (hits - 20) * 15;
-
-    const ShippedRun a = playOnTheNullDevice(*chart, songs + "Songs/1006.mp3");
-    const RunResult& r = a.result;
+// Cleared: to the end, nothing missed, every pickup taken, every hit a perfect
+// centre on its beat. The ball's trigger (radius 0.45) meets an arch's front face at
+// most 0.45 / speed seconds early; the per-frame fallback takes it on the frame of
+// its time at the latest.
+void expectCleared(const ShippedSong& song, const ShippedRun& run) {
+    const RunResult& r = run.result;
     EXPECT_TRUE(r.isEnd);
-    EXPECT_EQ(std::count(a.hud.begin(), a.hud.end(), "miss"), 0);
-    EXPECT_EQ(a.relives, 0);
+    EXPECT_EQ(std::count(run.hud.begin(), run.hud.end(), "miss"), 0);
+    EXPECT_EQ(std::count(run.hud.begin(), run.hud.end(), "HpDie"), 0);
+    EXPECT_EQ(run.relives, 0);
     EXPECT_EQ(r.getStarCount, 3);
-    EXPECT_EQ(r.getDiamondCount, count[BlockType::Diamond]);
+    EXPECT_EQ(r.getDiamondCount,
+              song.count.count(BlockType::Diamond) ? song.count.at(BlockType::Diamond) : 0);
     EXPECT_TRUE(r.mIsGetKey);
-    EXPECT_EQ(r.score, perfectScore);
-    // The clock is the music's: it never strays far enough to be snapped.
-    EXPECT_LT(a.maxDrift, 0.1);
-    // Each hit lands on its note: the ball's trigger (radius 0.45 at 24 units a
-    // second) meets the arch's front face at most 0.45 / 24 s early, and the
-    // per-frame fallback takes it on the frame of its time at the latest.
-    ASSERT_EQ(a.scoreClocks.size(), scoringTimes.size());
-    for (std::size_t i = 0; i < scoringTimes.size(); ++i) {
-        EXPECT_GE(a.scoreClocks[i], scoringTimes[i] - 0.45f / 24.0f - kStep) << "hit " << i;
-        EXPECT_LE(a.scoreClocks[i], scoringTimes[i] + kStep + 1e-4) << "hit " << i;
+    EXPECT_EQ(r.score, song.perfectScore);
+    ASSERT_EQ(run.scoreClocks.size(), song.scoringTimes.size());
+    const float early = 0.45f / static_cast<float>(song.speed);
+    for (std::size_t i = 0; i < song.scoringTimes.size(); ++i) {
+        EXPECT_GE(run.scoreClocks[i], song.scoringTimes[i] - early - kStep) << "hit " << i;
+        EXPECT_LE(run.scoreClocks[i], song.scoringTimes[i] + kStep + 1e-4) << "hit " << i;
     }
+}
 
-    const ShippedRun b = playOnTheNullDevice(*chart, songs + "Songs/1006.mp3");
-    EXPECT_EQ(b.result.score, r.score);
+// Every song the game ships, at its catalogue speed, played start to end by the autoplay.
+TEST(LevelEndToEnd, AutoplayClearsEveryShippedSong) {
+    int songs = 0;
+    for (int id = 1001; id <= 1010; ++id) {
+        SCOPED_TRACE("song " + std::to_string(id));
+        const auto song = shippedSong(id);
+        if (!song)
+            GTEST_SKIP() << "the song tools have not generated " << kGeneratedSongs;
+        expectCleared(*song, playShipped(*song));
+        ++songs;
+    }
+    EXPECT_EQ(songs, 10);
+}
+
+// A shipped song with every note type on the game's own music voice: the clock
+// follows the music without a snap, the song is cleared, and a second run gives
+// the same record.
+TEST(LevelEndToEnd, AutoplayClearsAShippedSongOnItsOwnMusic) {
+    const auto song = shippedSong(1006);
+    if (!song)
+        GTEST_SKIP() << "the song tools have not generated " << kGeneratedSongs;
+    ASSERT_EQ(song->count.size(), 8u);  // every type is in it
+    EXPECT_EQ(song->speed, 44);
+    const std::string mp3 = kGeneratedSongs + "Songs/1006.mp3";
+    const ShippedRun a = playShipped(*song, mp3);
+    expectCleared(*song, a);
+    EXPECT_LT(a.maxDrift, 0.1);
+    const ShippedRun b = playShipped(*song, mp3);
+    EXPECT_EQ(b.result.score, a.result.score);
     EXPECT_EQ(b.hud, a.hud);
     EXPECT_EQ(b.scoreClocks, a.scoreClocks);
 }
