@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace engine::ui::UiSystem {
 
@@ -242,6 +243,8 @@ const std::vector<UiElement>& elements() {
 
 void buildDrawList(UiDrawList& list) {
     list.clear();
+    // Between frames, so that no quad of this frame points at a glyph that is then forgotten.
+    UiFonts::glyphAtlas().trim(UiFonts::kMaxGlyphPages);
     layout();
     State& s = state();
     for (const UiElement& e : s.elements) {
