@@ -154,7 +154,13 @@ private:
                     continue;
                 if (++phrase % 2)
                     continue;
-                double end = n.t + n.dur;
+                // The ball is handed back before the next downbeat, so the accent that follows a
+                // held note (the first beat of the next phrase) stays an arch to hit.
+                const double bar = score_.barSeconds();
+                const double nextBar = score_.leadIn + std::ceil((n.t - score_.leadIn) / bar + 1e-6) * bar;
+                double end = std::min(n.t + n.dur, nextBar - kAfterSpiralSeconds - 0.05);
+                if (end - n.t < 0.5)
+                    continue;
                 spirals_.push_back({n.t, end});
                 held_.push_back({n.t, end + kAfterSpiralSeconds});
             }
