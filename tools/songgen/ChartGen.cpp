@@ -462,9 +462,13 @@ private:
         }
     }
 
+    // Decoys come at the difficulty's rate over the whole song (a running quota with a
+    // little jitter, not a coin per arch), so a harder song always has more of them.
     void addDecoys(ChartNote& n) {
-        if (!rng_.chance(decoyChance_))
+        decoyQuota_ += decoyChance_ * (0.6 + 0.8 * rng_.uniform());
+        if (decoyQuota_ < 1.0)
             return;
+        decoyQuota_ -= 1.0;
         int k = rng_.range(1, maxDecoys_);
         for (; k >= 1; --k) {
             int w = rng_.range(30, 45);
@@ -487,7 +491,8 @@ private:
     Rng rng_;
     double minGap_ = 0.5;
     double width_ = 80;
-    double decoyChance_ = 0;
+    double decoyChance_ = 0;  // share of arches with decoys
+    double decoyQuota_ = 0.5;
     int maxDecoys_ = 1;
     double moveChance_ = 0;
     double degPerSemitone_ = 8;

@@ -160,34 +160,41 @@ TEST(GeneratedCharts, ClearableByAGoodPlayer) {
     }
 }
 
+// A harder song has decoys beside more of its arches than any easier song, and
+// more of them beside one arch.
 TEST(GeneratedCharts, DecoysGrowWithDifficulty) {
-    std::map<int, std::pair<int, int>> decoyed;  // difficulty -> (arches with decoys, arches)
-    std::map<int, int> mostDecoys;               // difficulty -> most decoys beside one arch
+    struct Decoys {
+        int difficulty;
+        double share;
+        int most;
+    };
+    std::vector<Decoys> all;
     for (const Song& song : songs()) {
+        int arches = 0, with = 0, most = 0;
         for (const auto& n : song.chart) {
             int type = n["type"].get<int>();
-            if (type == 1 || type == 2 || type == 6) {
-                auto& [with, all] = decoyed[song.difficulty];
-                ++all;
-                const std::string& fill = n["fillAB"].get_ref<const std::string&>();
-                if (!fill.empty()) {
-                    ++with;
-                    mostDecoys[song.difficulty] = std::max(mostDecoys[song.difficulty], std::stoi(fill));
-                }
+            if (type != 1 && type != 2 && type != 6)
+                continue;
+            ++arches;
+            const std::string& fill = n["fillAB"].get_ref<const std::string&>();
+            if (!fill.empty()) {
+                ++with;
+                most = std::max(most, std::stoi(fill));
             }
         }
+        all.push_back({song.difficulty, static_cast<double>(with) / arches, most});
     }
-    ASSERT_EQ(decoyed.size(), 4u);
-    double prev = -1;
-    int prevMost = 0;
-    for (auto [difficulty, counts] : decoyed) {
-        double share = static_cast<double>(counts.first) / counts.second;
-        EXPECT_GT(share, prev) << "difficulty " << difficulty;
-        EXPECT_GE(mostDecoys[difficulty], prevMost) << "difficulty " << difficulty;
-        prev = share;
-        prevMost = mostDecoys[difficulty];
+    for (const Decoys& easy : all) {
+        for (const Decoys& hard : all) {
+            if (hard.difficulty <= easy.difficulty)
+                continue;
+            EXPECT_GT(hard.share, easy.share)
+                << "difficulty " << easy.difficulty << " vs " << hard.difficulty;
+            EXPECT_GE(hard.most, easy.most) << "difficulty " << easy.difficulty << " vs " << hard.difficulty;
+        }
     }
-    EXPECT_GE(prevMost, 3);
+    EXPECT_GE(
+        std::max_element(all.begin(), all.end(), [](auto& x, auto& y) { return x.most < y.most; })->most, 3);
 }
 
 // The song's landmarks as the composer wrote them.
