@@ -510,6 +510,13 @@ private:
         writeHarmony(s, b);
     }
 
+    const Section* lastChorus() const {
+        for (auto it = score_.sections.rbegin(); it != score_.sections.rend(); ++it)
+            if (it->kind == SectionKind::Chorus)
+                return &*it;
+        return nullptr;
+    }
+
     void writeMelody(const Section& s) {
         const double six = score_.beatSeconds() / 4.0;
         auto emit = [&](const std::vector<MelNote>& phrase, int firstBar, int bars, float vel, int octave) {
@@ -526,6 +533,17 @@ private:
         switch (s.kind) {
             case SectionKind::Chorus: {
                 emit(chorusHook_, s.firstBar, s.bars, 0.8f, leadOctave_);
+                // The last chorus lifts: a third under the hook, as a second singer would.
+                if (&s == lastChorus()) {
+                    for (int start = 0; start < s.bars; start += 4) {
+                        for (const MelNote& n : chorusHook_) {
+                            if (start + n.step / 16 >= s.bars)
+                                break;
+                            add(Inst::Harmony, score_.at(s.firstBar + start) + n.step * six,
+                                n.len * six * 0.92, h_.pitch(n.degree - 2, leadOctave_), 0.45f);
+                        }
+                    }
+                }
                 break;
             }
             case SectionKind::Verse:
