@@ -1,5 +1,6 @@
 // Every chart the game ships, played start to end through the real level by the
-// autoplay, at the song's own speed and lives: a good player can clear it.
+// autoplay, at the song's own speed and lives and with a finger no faster than a
+// good player's: a good player can clear it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "../gameplay/LevelHarness.h"
 #include "game/gameplay/AutoplayInput.h"
+#include "tools/songgen/ChartRules.h"
 
 namespace arcroll::testing {
 namespace {
@@ -49,6 +51,8 @@ TEST_P(ShippedSongAutoplay, ClearsTheWholeSongWithoutAMiss) {
 
     LevelHarness h(row.speed, row.hp);
     AutoplayInput autoplay;
+    // A finger no faster than a good player's (one degree of turn per pixel of drag).
+    autoplay.maxStepPerFrame = static_cast<float>(songgen::kMaxTurnDegreesPerSecond * kStep);
     engine::input::Input::setSource(&autoplay);
     ASSERT_TRUE(h.load(*chart));
     ASSERT_TRUE(h.start());
