@@ -4,6 +4,7 @@
 
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Time.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResNames.h"
@@ -260,6 +261,19 @@ void ResourceManager::BackgroudUpdate() {
 AudioClip ResourceManager::LoadSound(const std::string& file) const {
     auto it = loadedAudio.find(file);
     return it == loadedAudio.end() ? nullptr : it->second;
+}
+
+void ResourceManager::LoadLocalSound(const std::string& file, std::function<void(const AudioClip&)> onload) {
+    AudioClip clip = LoadSound(file);
+    if (!clip) {
+        clip = engine::Resources::load<engine::AudioClip>(file);
+        if (clip) {
+            loadedAudio[file] = clip;
+        }
+    }
+    if (onload) {
+        onload(clip);
+    }
 }
 
 std::optional<std::string> ResourceManager::LoadNote2(std::string file) const {

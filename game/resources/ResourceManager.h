@@ -60,6 +60,9 @@ public:
     void BackgroudUpdate();
     // The clip cached under `file`, or null.
     AudioClip LoadSound(const std::string& file) const;
+    // The clip cached under `file`, else the packaged sound resource `file` (kept once found); onload(clip or
+    // null).
+    void LoadLocalSound(const std::string& file, std::function<void(const AudioClip&)> onload);
     // The bytes cached under `file` (".bytes" appended when missing), or nullopt.
     std::optional<std::string> LoadNote2(std::string file) const;
     // GETs "resources/<file>" from the resource server in memory / as audio.

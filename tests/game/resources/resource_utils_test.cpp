@@ -1,12 +1,17 @@
 #include <cmath>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "game/resources/AtlasUtil.h"
 #include "game/resources/CdnUrl.h"
 #include "game/resources/DownScript.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/GameUtility.h"
 #include "game/resources/HttpUtil.h"
+#include "game/resources/ResourceManager.h"
 #include "tests/game/resources/StoreFixture.h"
 
 using namespace arcroll;
@@ -182,4 +187,65 @@ TEST_F(ResourceFiles, AtlasIsKeptOnceFoundAndRetriedAfterAMiss) {
     EXPECT_EQ(AtlasUtil::getAtlas_shop(), shop);
     engine::ui::SpriteAtlas::clearRegistered();
     EXPECT_EQ(AtlasUtil::getAtlas_shop(), shop);  // kept after the first find
+}
+
+namespace {
+
+// A short mono 16-bit WAV file.
+std::string wavBytes(int frames) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xff);
+        }
+        return out;
+    };
+    const std::uint32_t dataSize = static_cast<std::uint32_t>(frames) * 2;
+    std::string w = "RIFF" + le(36 + dataSize, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                    le(44100, 4) + le(88200, 4) + le(2, 2) + le(16, 2) + "data" + le(dataSize, 4);
+    return w + std::string(dataSize, '\0');
+}
+
+}  // namespace
+
+TEST_F(ResourceFiles, LocalSoundComesFromThePackageOnceAndStaysCached) {
+    TempDir resources;
+    writeFile(resources.path() / "Audios/soundeff/tap.wav", wavBytes(441));
+    engine::Resources::setRoot(resources.path());
+    ASSERT_TRUE(engine::AudioSystem::initDefault(true));
+    engine::Engine e;
+    auto* rm = ResourceManager::Instance();
+    std::vector<AudioClip> got;
+    rm->LoadLocalSound("Audios/soundeff/tap", [&](const AudioClip& c) { got.push_back(c); });
+    rm->LoadLocalSound("Audios/soundeff/none", [&](const AudioClip& c) { got.push_back(c); });
+    fs::remove(resources.path() / "Audios/soundeff/tap.wav");
+    engine::Resources::clearCache();
+    rm->LoadLocalSound("Audios/soundeff/tap", [&](const AudioClip& c) { got.push_back(c); });
+    engine::AudioSystem::shutdown();
+    engine::Resources::setRoot({});
+    ASSERT_EQ(got.size(), 3u);
+    ASSERT_NE(got[0], nullptr);
+    EXPECT_FALSE(got[0]->isStreamed());
+    EXPECT_EQ(got[1], nullptr);
+    EXPECT_EQ(got[2], got[0]);  // the facade's own cache, not the file
+    EXPECT_EQ(rm->LoadSound("Audios/soundeff/tap"), got[0]);
+}
+
+TEST(GameUtility, SceneObjectHelpers) {
+    engine::Engine e;
+    auto* go = engine::GameObject::create("Thing");
+    go->transform()->setLocalPosition({1, 2, 3});
+    go->transform()->setLocalEulerAngles({0, 0, 45});
+    go->transform()->setLocalScale({2, 2, 2});
+    GameUtility::ResetTransform(go);
+    EXPECT_EQ(go->transform()->localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(go->transform()->localRotation(), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(go->transform()->localScale(), glm::vec3(1.0f));
+
+    auto shared = std::make_shared<engine::render::Material>();
+    auto* renderer = GameUtility::AddMeshRenderer(go, shared);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(go->getComponent<engine::render::MeshRenderer>(), renderer);
+    ASSERT_EQ(renderer->materials().size(), 1u);
+    EXPECT_EQ(renderer->materials()[0], shared);  // shared, not copied
 }

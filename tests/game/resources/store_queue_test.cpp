@@ -123,6 +123,17 @@ TEST_F(Queue, StatusTextWaitingAndClearing) {
     frame();
     EXPECT_EQ(finished, 1);  // ran once, then cleared
 
+    // A cache read of a missing file fails that read only.
+    bool bundleCalled = false;
+    AssetBundlePtr bundle = std::make_shared<AssetBundle>();
+    store().LoadAssetBundleFromCache("none.bin", "b", [&](const AssetBundlePtr& b, const std::string& tag) {
+        bundleCalled = tag == "b";
+        bundle = b;
+    });
+    ASSERT_TRUE(frames([&] { return bundleCalled; }));
+    EXPECT_EQ(bundle, nullptr);
+    EXPECT_TRUE(store().frametask.empty());
+
     // Forgotten requests never call back.
     int called = 0;
     for (int i = 0; i < 4; ++i) {
