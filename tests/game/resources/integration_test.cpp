@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/scene/Engine.h"
+#include "game/data/Consts.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResourceManager.h"
 #include "tests/game/resources/StoreFixture.h"
@@ -126,7 +127,8 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
 
         // The chart of that song comes the same way and is deciphered.
         std::optional<std::string> text;
-        rm->LoadText("Notes/1010", [&](const std::optional<std::string>& t) { text = t.value_or("<null>"); });
+        rm->LoadText(Consts::GetNotePath("1010"),
+                     [&](const std::optional<std::string>& t) { text = t.value_or("<null>"); });
         ASSERT_TRUE(run(e, [&] { return text.has_value(); }));
         EXPECT_EQ(*text, chart);
 
