@@ -127,6 +127,11 @@ void finishTransfer(Request::State* state, CURLcode result) {
     }
 }
 
+// Set once the client has been destroyed at exit. Other statics (the resource
+// store) may stop their requests later in the exit sequence; they must find no
+// transfer left rather than a client that is gone. A plain bool stays readable.
+bool g_clientGone = false;
+
 class Client {
 public:
     Client() {
@@ -136,6 +141,7 @@ public:
     }
 
     ~Client() {
+        g_clientGone = true;
         stop_ = true;
         curl_multi_wakeup(multi_);
         thread_.join();
@@ -357,19 +363,25 @@ Client& client() {
 
 namespace detail {
 void startTransfer(const std::shared_ptr<Request::State>& state) {
-    client().start(state);
+    if (!g_clientGone) {
+        client().start(state);
+    }
 }
 void stopTransfer(const std::shared_ptr<Request::State>& state) {
-    client().stop(state);
+    if (!g_clientGone) {
+        client().stop(state);
+    }
 }
 }  // namespace detail
 
 namespace Http {
 void poll() {
-    client().poll();
+    if (!g_clientGone) {
+        client().poll();
+    }
 }
 std::size_t pendingCount() {
-    return client().pending();
+    return g_clientGone ? 0 : client().pending();
 }
 void setCaFile(const std::filesystem::path& pemFile) {
     client().setCaFile(pemFile.string());

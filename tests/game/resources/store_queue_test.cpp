@@ -201,3 +201,21 @@ TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
 }
 
 }  // namespace
+
+// Quitting while a request runs ends the process cleanly: the store, destroyed
+// after the HTTP client at exit, still stops its requests. (No nginx here: a
+// server started by the child would keep the death test's pipe open.)
+class Quitting : public StoreFixture {};
+
+TEST_F(Quitting, ExitWithARequestRunningEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SilentListener silent;
+            store().remoteurl = silent.baseUrl() + "/{0}";
+            store().LoadFromRemote("q/1.txt", "", nullptr, nullptr, false);
+            frame();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
