@@ -44,7 +44,7 @@ protected:
     }
 
     // Runs one download to its end; the failure text, or nullopt on success.
-    Failure download(const std::string& group, const std::string& name, float deltaTime = 0.016f) {
+    Failure download(const std::string& group, const std::string& name, float deltaTime = kRealTime) {
         bool called = false;
         Failure result;
         store().Download(

@@ -42,14 +42,18 @@ protected:
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 
-    // Runs engine frames until `done`.
+    // Runs engine frames until `done`, each as long as it really took (so the
+    // store's stall watchdog counts wall time on a loaded machine too).
     bool run(engine::Engine& e, const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto last = std::chrono::steady_clock::now();
         while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now > end) {
                 return false;
             }
-            e.runFrame(1.0 / 60.0);
+            e.runFrame(std::max(1e-4, std::chrono::duration<double>(now - last).count()));
+            last = now;
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return true;
