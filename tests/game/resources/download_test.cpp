@@ -92,6 +92,7 @@ TEST_F(Downloads, CutDownloadResumesWithRangeIntoTheRightFile) {
     EXPECT_FALSE(info->needupdate);
     EXPECT_EQ(info->hash, sha1(body));
     // The lists were rewritten with the downloaded entry.
+    EXPECT_EQ(store().FlushVersionFiles(), "");
     EXPECT_NE(readFile(cache() / "resources.ver.txt").find("cut.bin|" + sha1(body) + "|1000000|2\n"),
               std::string::npos);
     EXPECT_NE(readFile(cache() / "vercache.ver.txt").find("resources||1"), std::string::npos);
@@ -166,6 +167,7 @@ TEST_F(Downloads, BytesThatDoNotMatchTheListFailAndLeaveTheListsAlone) {
         EXPECT_FALSE(fs::exists(temp("resources", name)));
         EXPECT_EQ(store().GetResInfo("resources", name)->state, ResState_UseRemote);
     }
+    EXPECT_EQ(store().FlushVersionFiles(), "");
     EXPECT_FALSE(fs::exists(cache() / "vercache.ver.txt"));
 
     // Without an announced hash the bytes are taken as they come.

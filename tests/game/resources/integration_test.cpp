@@ -118,6 +118,7 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
         EXPECT_EQ(progress, 1.0f);
         EXPECT_TRUE(rm->IsLoadAudio(1010));
         EXPECT_EQ(readFile(cache() / "resources" / stored), serverSong);
+        EXPECT_EQ(store().FlushVersionFiles(), "");
         auto info = store().GetResInfo("resources", stored);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->state, ResState_UseDownloaded);

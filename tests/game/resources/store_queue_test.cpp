@@ -190,6 +190,7 @@ TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
     EXPECT_TRUE(log.contains("[ResourceManager]Remote Addcount:1, Updatecount:1"));
     EXPECT_TRUE(log.contains("(ver)指定的group:elsewhere 在资源服务器上不存在"));
     EXPECT_TRUE(log.contains("group:elsewhere 在服务器和本地均不存在"));
+    EXPECT_EQ(store().FlushVersionFiles(), "");
     EXPECT_NE(readFile(cache() / (config + ".ver.txt")).find("Tables/new|n|3|19\n"), std::string::npos);
 
     // A server without the index reports the failure.

@@ -110,3 +110,28 @@ TEST_F(VersionLists, MissingPackagedIndexAndBrokenCacheStillComplete) {
 }
 
 }  // namespace
+
+// The cached lists are written off the frame: in order, the newest text of a
+// file wins, a read waits for what was queued, and a failure is reported once.
+TEST_F(VersionLists, WriterKeepsTheNewestTextAndReportsFailures) {
+    std::filesystem::create_directories(cache());
+    VersionFileWriter& writer = *store().versionFiles;
+    const std::string a = (cache() / "a.ver.txt").string();
+    for (int i = 0; i < 50; ++i) {
+        writer.write(a, "Ver:" + std::to_string(i) + "\n");
+    }
+    writer.write((data.path() / "no-such-folder/b.ver.txt").string(), "x");
+    const std::string failures = writer.flush();
+    EXPECT_EQ(readFile(a), "Ver:49\n");
+    EXPECT_NE(failures.find("no-such-folder/b.ver.txt"), std::string::npos) << failures;
+    EXPECT_EQ(writer.flush(), "");
+    EXPECT_FALSE(std::filesystem::exists(a + ".writing"));
+
+    // A group file saved and read back through the lists sees its own write.
+    VerInfo saved("g", "h", 1);
+    saved.listfiles["Songs/x.mp3"] = std::make_shared<ResInfo>("g", "Songs/x.mp3", "hx", 7);
+    saved.SaveLocal((cache() / "g.ver.txt").string());
+    VerInfo read("g", "h", 1);
+    EXPECT_TRUE(read.ReadLocal((cache() / "g.ver.txt").string()));
+    EXPECT_EQ(read.listfiles.at("Songs/x.mp3")->size, 7);
+}
