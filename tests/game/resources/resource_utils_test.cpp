@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/MeshRenderer.h"
@@ -146,36 +147,38 @@ TEST_F(CdnComponents, SongDownloadFollowsTheSignedUrlAndRequestsReportTheirText)
     EXPECT_TRUE(down->checkCanDown());
     EXPECT_EQ(down->getDownloadSongPath(), engine::Paths::persistentDataPath().string() + "/download/");
 
-    std::vector<DownScript::DownResult> results;
-    down->down("123", [&](DownScript::DownResult r) { results.push_back(r); });
-    down->down("404", [&](DownScript::DownResult r) { results.push_back(r); });
+    // The two transfers run side by side and may finish in either order.
+    std::map<std::string, DownScript::DownResult> results;
+    down->down("123", [&](DownScript::DownResult r) { results["123"] = r; });
+    down->down("404", [&](DownScript::DownResult r) { results["404"] = r; });
     ASSERT_TRUE(run(e, [&] { return results.size() == 2; }));
-    EXPECT_EQ(results[0], DownScript::DownResult::Success);
-    EXPECT_EQ(results[1], DownScript::DownResult::Fail);
+    EXPECT_EQ(results["123"], DownScript::DownResult::Success);
+    EXPECT_EQ(results["404"], DownScript::DownResult::Fail);
     EXPECT_EQ(readFile(down->savePath + "123.mp3"), song);
     EXPECT_FALSE(fs::exists(down->savePath + "123.temp"));
     EXPECT_FALSE(fs::exists(down->savePath + "404.temp"));
 
-    std::vector<std::pair<bool, std::string>> answers;
-    http->reqGet(nginx.baseUrl() + "/hello.txt",
-                 [&](bool ok, const std::string& t) { answers.emplace_back(ok, t); });
-    http->reqPost(nginx.baseUrl() + "/post", "{}",
-                  [&](bool ok, const std::string& t) { answers.emplace_back(ok, t); });
-    http->reqGet(nginx.baseUrl() + "/missing",
-                 [&](bool ok, const std::string& t) { answers.emplace_back(ok, t); });
+    std::map<std::string, std::pair<bool, std::string>> answers;
+    auto answer = [&](std::string key) {
+        return [&answers, key](bool ok, const std::string& t) { answers[key] = {ok, t}; };
+    };
+    http->reqGet(nginx.baseUrl() + "/hello.txt", answer("get"));
+    http->reqPost(nginx.baseUrl() + "/post", "{}", answer("post"));
+    http->reqGet(nginx.baseUrl() + "/missing", answer("missing"));
     ASSERT_TRUE(run(e, [&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[0], std::make_pair(true, std::string("hello")));
-    EXPECT_EQ(answers[1], std::make_pair(true, std::string("posted")));
-    EXPECT_EQ(answers[2], std::make_pair(false, std::string()));
+    EXPECT_EQ(answers["get"], std::make_pair(true, std::string("hello")));
+    EXPECT_EQ(answers["post"], std::make_pair(true, std::string("posted")));
+    EXPECT_EQ(answers["missing"], std::make_pair(false, std::string()));
 
     const std::string fileUrl = http->getDownFileUrl("a.json");
     EXPECT_NE(fileUrl.find("/brightmarsh/a.json?"), std::string::npos);
 
     // Without the signing key no URL can be built: the song download reports Error at once.
     ASSERT_TRUE(engine::Config::set("urlSigningKey", ""));
-    down->down("123", [&](DownScript::DownResult r) { results.push_back(r); });
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[2], DownScript::DownResult::Error);
+    results.clear();
+    down->down("123", [&](DownScript::DownResult r) { results["123"] = r; });
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results["123"], DownScript::DownResult::Error);
 }
 
 TEST_F(ResourceFiles, AtlasIsKeptOnceFoundAndRetriedAfterAMiss) {

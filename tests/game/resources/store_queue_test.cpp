@@ -47,9 +47,14 @@ TEST_F(Queue, FiveRunAndOneRequestIsDeliveredPerFrame) {
     }
     EXPECT_EQ(store().taskState.taskcount, 12);
     frame();
-    EXPECT_EQ(store().runners.size(), 5u);
+    ASSERT_EQ(store().runners.size(), 5u);
     EXPECT_EQ(store().task.size(), 7u);
     EXPECT_FALSE(store().taskFinished);
+    // Started in queue order (they may finish in any order).
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(store().runners[i]->task->tag, "t" + std::to_string(i));
+    }
+    EXPECT_EQ(store().task.front()->tag, "t5");
     std::size_t maxRunning = 0;
     ASSERT_TRUE(frames([&] {
         const std::size_t before = delivered.size();
@@ -59,7 +64,6 @@ TEST_F(Queue, FiveRunAndOneRequestIsDeliveredPerFrame) {
         return delivered.size() == 12;
     }));
     EXPECT_LE(maxRunning, 5u);
-    EXPECT_EQ(delivered.front(), "t0");  // started in queue order
     EXPECT_EQ(store().taskState.downloadcount, 12);
     frame();
     EXPECT_TRUE(store().taskFinished);
