@@ -243,7 +243,9 @@ private:
         curl_easy_setopt(e, CURLOPT_HEADERDATA, s);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, s);
-        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
+        // The largest receive buffer this libcurl takes: fewer, larger pieces for
+        // the handlers (a download writes and hashes each piece).
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
         switch (s->method) {
             case Method::Head:
                 curl_easy_setopt(e, CURLOPT_NOBODY, 1L);

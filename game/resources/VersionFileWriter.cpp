@@ -62,7 +62,10 @@ void VersionFileWriter::write(std::string file, std::string text) {
 
 std::string VersionFileWriter::flush() {
     std::unique_lock lock(m_);
+    ++flushing_;
+    cv_.notify_all();
     cv_.wait(lock, [&] { return queue_.empty() && !busy_; });
+    --flushing_;
     return std::exchange(failures_, std::string());
 }
 
@@ -73,18 +76,23 @@ void VersionFileWriter::run() {
         if (queue_.empty()) {
             return;  // stopping with nothing left
         }
-        auto [file, text] = std::move(queue_.front());
-        queue_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        const std::string failure = replaceFile(file, text);
-        if (!failure.empty()) {
-            engine::Log::error("(ver)" + failure);
-        }
-        lock.lock();
-        busy_ = false;
-        if (!failure.empty()) {
-            failures_ += failure + "\n";
+        // A burst of downloads rewrites the same few files again and again: let
+        // it settle so only the latest texts reach the disk.
+        cv_.wait_for(lock, kSettle, [&] { return stop_ || flushing_ > 0; });
+        while (!queue_.empty()) {
+            auto [file, text] = std::move(queue_.front());
+            queue_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            const std::string failure = replaceFile(file, text);
+            if (!failure.empty()) {
+                engine::Log::error("(ver)" + failure);
+            }
+            lock.lock();
+            busy_ = false;
+            if (!failure.empty()) {
+                failures_ += failure + "\n";
+            }
         }
         cv_.notify_all();
     }
