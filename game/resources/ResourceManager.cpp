@@ -12,37 +12,6 @@
 
 namespace arcroll {
 
-namespace {
-
-// Weak, so a facade destroyed with its scene reads as absent.
-engine::Ref<ResourceManager> s_instance;
-
-}  // namespace
-
-ResourceManager* ResourceManager::Instance() {
-    if (auto* live = s_instance.get()) {
-        return live;
-    }
-    auto* go = engine::GameObject::create("ResourceManager(Singleton) ");
-    engine::dontDestroyOnLoad(go);
-    return go->addComponent<ResourceManager>();
-}
-
-void ResourceManager::awake() {
-    if (s_instance.get() && s_instance.get() != this) {
-        engine::destroy(this);  // a second facade removes itself
-        return;
-    }
-    s_instance = engine::Ref<ResourceManager>(this);
-    Init();
-}
-
-void ResourceManager::onDestroy() {
-    if (s_instance.target() == this) {
-        s_instance.reset();
-    }
-}
-
 void ResourceManager::Init() {
     Resmgr = &ResmgrNative::Instance();
     remoteUrlTest = engine::Config::getString("remoteResourceUrl");
