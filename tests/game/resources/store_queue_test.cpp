@@ -169,7 +169,9 @@ TEST_F(Queue, NeedDownloadSkipsThumbnailsAndUnknownGroups) {
 
 TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
     const std::string config = ResNames::RES_GROUP_CONFIG();
-    const std::string serverList = "Ver:9|FileCount:3\nTables/a|same|1\nTables/b|changed|2\nTables/new|n|3\n";
+    // The server's list may hold names outside the group: they never become entries.
+    const std::string serverList =
+        "Ver:9|FileCount:3\nTables/a|same|1\nTables/b|changed|2\nTables/new|n|3\n../evil|e|1\n/abs|e|1\n";
     writeFile(root_->path() / ResNames::FILE_VERSION(),
               "\xEF\xBB\xBFVer:9\n" + config + "|gh|3\nresources|x|0\n");
     writeFile(root_->path() / (config + ".ver.txt"), serverList);
@@ -189,6 +191,7 @@ TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
     ASSERT_TRUE(vi->listfiles.count("Tables/new"));
     EXPECT_EQ(vi->listfiles["Tables/new"]->state, ResState_UseRemote);
     EXPECT_EQ(vi->groupfilecount, 3);
+    EXPECT_EQ(vi->listfiles.size(), 3u);
     EXPECT_EQ(vi->listverid, 9);
     EXPECT_EQ(vi->grouphash, "gh");
     EXPECT_TRUE(log.contains("[ResourceManager]Remote Addcount:1, Updatecount:1"));

@@ -67,7 +67,7 @@ TEST_F(VersionLists, CachedGroupGetsMissingPackagedEntriesAndLaterGroupsWait) {
     index += packGroup(res, "Ver:5|FileCount:1\nSongs/x.mp3|h4|40\n", 1);
     packIndex(index);
     writeFile(cache() / "vercache.ver.txt", "Ver:5\n" + config + "|x|1\n" + res + "|y|1\n");
-    writeFile(cache() / (config + ".ver.txt"), "Ver:5|FileCount:1\nTables/a|dl|11|2\n");
+    writeFile(cache() / (config + ".ver.txt"), "Ver:5|FileCount:1\nTables/a|dl|11|2\n../../x|h|1|2\n");
     writeFile(cache() / (res + ".ver.txt"), "Ver:5|FileCount:1\nSongs/cached.mp3|z|5|2\n");
 
     init({config, res});
@@ -77,6 +77,7 @@ TEST_F(VersionLists, CachedGroupGetsMissingPackagedEntriesAndLaterGroupsWait) {
     EXPECT_EQ(cfg->listfiles.at("Tables/a")->state, ResState_UseDownloaded);
     EXPECT_EQ(cfg->listfiles.at("Tables/a")->hash, "dl");
     EXPECT_EQ(cfg->listfiles.at("Tables/c")->state, ResState_UseLocal);
+    EXPECT_FALSE(store().CheckResInfoExist(config, "../../x"));  // a cached list is checked too
     // The resources line came after the changed group: it keeps its packaged list this run.
     EXPECT_FALSE(store().CheckResInfoExist(res, "Songs/cached.mp3"));
     EXPECT_TRUE(store().CheckResInfoExist(res, "Songs/x.mp3"));
