@@ -2,7 +2,11 @@
 // both fetching the same files from nginx on 127.0.0.1 in the same run:
 // 40 files of 1 MB and one of 200 MB, five at a time. Also reports the HEAD
 // probe's cost per request and the per-frame cost of the store's step while
-// five requests run. The goal: the store reaches at least 0.8 of curl's throughput.
+// five requests run ("quiet max": the longest step that neither delivered nor
+// started a request, so a stall while a large file is written shows there).
+// The goal: the store reaches at least 0.8 of curl's throughput. The frame loop
+// spins unthrottled; on a machine already busy with other work it competes with
+// the transfer thread for CPU, so compare runs taken at low load.
 //
 //   build/release/bench/bench_download [--runs N]
 #include <algorithm>
