@@ -31,8 +31,8 @@ public:
 // object, or the camera object itself) is active.
 class BloomEffect : public Component {
 public:
-    float threshold = 0.55f;  // brightness where the glow starts
-    float intensity = 0.9f;   // strength of the glow added back
+    float threshold = 0.7f;  // brightness where the glow starts
+    float intensity = 0.6f;  // strength of the glow added back
 };
 
 // The view matrix of a camera at `position` with `rotation` (scale is ignored).

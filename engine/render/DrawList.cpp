@@ -137,20 +137,51 @@ bool DrawList::add(const Mesh& mesh, const Material& material, const glm::mat4& 
 
 void DrawList::finish() {
     // Opaque: grouped by material, groups ordered by their nearest item, each group
-    // front to back. Transparent: strictly back to front.
+    // front to back. Alpha blended: strictly back to front. Additive: adding is
+    // order-free (no depth writes), so grouped by material again, far groups first.
+    appendGrouped(BlendMode::Opaque, true);
+
+    order_.clear();
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].blend == BlendMode::Alpha) {
+            order_.push_back({0, items_[i].depth, i});
+        }
+    }
+    std::sort(order_.begin(), order_.end(), [](const SortEntry& a, const SortEntry& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+    });
+    const std::size_t start = sorted_.size();
+    for (const SortEntry& e : order_) {
+        sorted_.push_back(items_[e.index]);
+    }
+    // Adjacent equal materials batch; the drawing order stays back to front.
+    for (std::size_t i = start; i < sorted_.size();) {
+        std::size_t j = i + 1;
+        while (j < sorted_.size() && sorted_[j].materialKey == sorted_[i].materialKey) {
+            ++j;
+        }
+        batchRange(i, j);
+        i = j;
+    }
+
+    appendGrouped(BlendMode::Additive, false);
+}
+
+// Appends the items of `blend` grouped by material: groups ordered by their nearest
+// item (front to back) or their farthest (back to front), items inside likewise.
+void DrawList::appendGrouped(BlendMode blend, bool frontToBack) {
     order_.clear();
     groups_.clear();
-    std::size_t opaqueCount = 0;
     for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].blend == BlendMode::Opaque) {
-            order_.push_back({items_[i].materialKey, items_[i].depth, i});
-            ++opaqueCount;
+        if (items_[i].blend == blend) {
+            order_.push_back({items_[i].materialKey, frontToBack ? items_[i].depth : -items_[i].depth, i});
         }
     }
     std::sort(order_.begin(), order_.end(), [](const SortEntry& a, const SortEntry& b) {
         return a.group != b.group ? a.group < b.group
                                   : (a.depth != b.depth ? a.depth < b.depth : a.index < b.index);
     });
+    // groups_ entries: group = item count, depth = the group's first depth, index = first entry in order_.
     for (std::size_t i = 0; i < order_.size();) {
         std::size_t j = i;
         while (j < order_.size() && order_[j].group == order_[i].group) {
@@ -168,28 +199,6 @@ void DrawList::finish() {
             sorted_.push_back(items_[order_[g.index + k].index]);
         }
         batchRange(start, sorted_.size());
-    }
-
-    order_.clear();
-    for (std::uint32_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].blend != BlendMode::Opaque) {
-            order_.push_back({0, items_[i].depth, i});
-        }
-    }
-    std::sort(order_.begin(), order_.end(), [](const SortEntry& a, const SortEntry& b) {
-        return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
-    });
-    for (const SortEntry& e : order_) {
-        sorted_.push_back(items_[e.index]);
-    }
-    // Adjacent equal materials batch; the drawing order stays back to front.
-    for (std::size_t i = opaqueCount; i < sorted_.size();) {
-        std::size_t j = i + 1;
-        while (j < sorted_.size() && sorted_[j].materialKey == sorted_[i].materialKey) {
-            ++j;
-        }
-        batchRange(i, j);
-        i = j;
     }
 }
 

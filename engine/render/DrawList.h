@@ -39,8 +39,9 @@ struct DrawBatch {
     bool merged = false;
 };
 
-// The frame's meshes: culled against the camera, sorted (opaque front to back,
-// grouped by material; transparent back to front) and cut into batches. Storage
+// The frame's meshes: culled against the camera, sorted and cut into batches.
+// Drawing order: opaque (grouped by material, front to back), alpha blended
+// (strictly back to front), additive (grouped by material: adding commutes). Storage
 // is kept across frames, so a steady scene does not allocate.
 class DrawList {
 public:
@@ -84,6 +85,7 @@ private:
         std::uint32_t index = 0;
     };
     const Bounds& boundsOf(const Mesh& mesh);
+    void appendGrouped(BlendMode blend, bool frontToBack);
     void batchRange(std::size_t first, std::size_t end);
 
     glm::mat4 view_{1.0f};

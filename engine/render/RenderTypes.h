@@ -31,8 +31,8 @@ struct FogParams {
 // The glow added around bright pixels.
 struct BloomParams {
     bool enabled = false;
-    float threshold = 0.55f;  // luminance where glow starts
-    float intensity = 0.9f;   // strength of the added glow
+    float threshold = 0.7f;  // brightness where glow starts
+    float intensity = 0.6f;  // strength of the added glow
 };
 
 // Everything one frame's drawing needs besides the draw list.

@@ -324,6 +324,9 @@ GameObject* GameObject::instantiateInto(const GameObject* original, Scene* scene
         }
     }
     GameObject* o = root.get();
+    // Instances are told apart from their template by name, as scripted paths
+    // such as "Canvas/SafeArea/GameOverLayer(Clone)/..." expect.
+    o->name_ += "(Clone)";
     o->parent_ = parent;
     (parent ? parent->children_ : scene->roots_).push_back(std::move(root));
     for (Component* c : made) {

@@ -218,7 +218,8 @@ void destroy(const Ref<T>& ref) {
 // Keeps the root of `object` across scene changes (Scene::unloadAll).
 void dontDestroyOnLoad(GameObject* object);
 // Clones `original` with its children and components under `parent` (null: a
-// scene root). References inside the cloned tree are pointed at the clones.
+// scene root); the clone is named after the original with "(Clone)" added.
+// References inside the cloned tree are pointed at the clones.
 // awake()/onEnable() of the clones run before this returns.
 GameObject* instantiate(const GameObject* original, GameObject* parent = nullptr);
 GameObject* instantiate(const GameObject* original, Transform* parent);

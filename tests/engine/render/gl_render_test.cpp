@@ -38,10 +38,8 @@ protected:
         o.resizable = false;
         window_ = Window::open(o, skipReason_).release();
     }
-    static void TearDownTestSuite() {
-        delete window_;
-        window_ = nullptr;
-    }
+    // The window stays open until the process ends: closing it unloads the GL driver,
+    // and the sanitizer's leak check could no longer tell the driver's own allocations.
 
     void SetUp() override {
         if (!window_) {

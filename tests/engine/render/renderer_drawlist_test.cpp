@@ -70,10 +70,11 @@ TEST_F(DrawListTest, CullsWhatTheCameraCannotSee) {
     EXPECT_EQ(list.culledCount(), 3u);
 }
 
-TEST_F(DrawListTest, OpaqueFrontToBackByMaterialTransparentBackToFront) {
+TEST_F(DrawListTest, OpaqueFrontToBackAlphaBackToFrontAdditiveGrouped) {
     const Material red = material("unlit", {1, 0, 0, 1});
     const Material blue = material("unlit", {0, 0, 1, 1});
     const Material glass = material("unlit", {1, 1, 1, 0.5f});
+    const Material tint = material("fogged", {0, 1, 0, 0.5f});
     const Material glow = material("additive");
     list.add(*mesh, red, at(0, 0, 9));
     list.add(*mesh, glass, at(0, 0, 4));
@@ -82,16 +83,21 @@ TEST_F(DrawListTest, OpaqueFrontToBackByMaterialTransparentBackToFront) {
     list.add(*mesh, glow, at(0, 0, 8));
     list.add(*mesh, blue, at(0, 0, 12));
     list.add(*mesh, glass, at(0, 0, 10));
+    list.add(*mesh, tint, at(0, 0, 7));
+    list.add(*mesh, glow, at(0, 0, 11));
     list.finish();
-    // Blue's nearest (3) is nearer than red's (6); then the transparent ones, far first.
-    EXPECT_EQ(depths(), (std::vector<float>{3, 12, 6, 9, 10, 8, 4}));
+    // Blue's nearest (3) is nearer than red's (6); the translucent ones far first;
+    // the additive ones last, together.
+    EXPECT_EQ(depths(), (std::vector<float>{3, 12, 6, 9, 10, 7, 4, 11, 8}));
     EXPECT_EQ(list.items()[4].blend, BlendMode::Alpha);
-    EXPECT_EQ(list.items()[5].blend, BlendMode::Additive);
-    // Two merged opaque batches, and glass / glow / glass cannot merge across each other.
-    ASSERT_EQ(list.batches().size(), 5u);
+    EXPECT_EQ(list.items()[7].blend, BlendMode::Additive);
+    // Two merged opaque batches; glass / tint / glass cannot merge across each other.
+    ASSERT_EQ(list.batches().size(), 6u);
     EXPECT_TRUE(list.batches()[0].merged);
     EXPECT_TRUE(list.batches()[1].merged);
-    EXPECT_EQ(list.drawCallCount(), 5u);
+    EXPECT_FALSE(list.batches()[2].merged);
+    EXPECT_TRUE(list.batches()[5].merged);
+    EXPECT_EQ(list.drawCallCount(), 6u);
 }
 
 TEST_F(DrawListTest, EqualMaterialsBatchEvenAsSeparateObjects) {

@@ -109,7 +109,7 @@ TEST_F(TemplateTest, LoadsFieldsAndInstancesPointIntoThemselves) {
         EXPECT_EQ(inst->transform()->localPosition(), glm::vec3(1, 2, 3));
     }
     EXPECT_NE(a->getComponent<TestLayer>()->title.get(), b->getComponent<TestLayer>()->title.get());
-    EXPECT_EQ(GameObject::find("Canvas/TestLayer/root/Title"), a->findChild("root/Title"));
+    EXPECT_EQ(GameObject::find("Canvas/TestLayer(Clone)/root/Title"), a->findChild("root/Title"));
     // Template objects are outside the scene and never run.
     EXPECT_EQ(tpl->root()->scene(), nullptr);
     EXPECT_FALSE(tpl->root()->activeInHierarchy());

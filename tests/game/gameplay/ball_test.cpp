@@ -85,14 +85,14 @@ TEST(Ball, TrailFactorFollowsTheSongSpeed) {
 TEST(Ball, SkinsComeFromTheirTemplates) {
     Running r;
     PlayerScript* ball = PlayerScript::Instance();
-    EXPECT_EQ(ball->obj_ball->name(), "5001");
+    EXPECT_EQ(ball->obj_ball->name(), "5001(Clone)");
     ASSERT_TRUE(ball->ballBody && ball->ballTrail);
     // Trail variant 1 shows, variant 0 hides; the spin waits for play.
     EXPECT_FALSE(ball->ballTrail->getChild(0)->gameObject()->activeSelf());
     EXPECT_TRUE(ball->ballTrail->getChild(1)->gameObject()->activeSelf());
     ball->SetBall(5007);
     r.h.run();
-    EXPECT_EQ(ball->obj_ball->name(), "5007");
+    EXPECT_EQ(ball->obj_ball->name(), "5007(Clone)");
     EXPECT_EQ(ball->ballRoot->childCount(), 4u);  // three effects and one skin
     ball->showTrail(1);
     EXPECT_TRUE(ball->ballTrail->getChild(0)->gameObject()->activeSelf());
@@ -100,7 +100,7 @@ TEST(Ball, SkinsComeFromTheirTemplates) {
     ball->showTrail(7);
     EXPECT_TRUE(ball->ballTrail->getChild(0)->gameObject()->activeSelf());
     ball->SetBall(4242);  // no such skin: the current one stays
-    EXPECT_EQ(ball->obj_ball->name(), "5007");
+    EXPECT_EQ(ball->obj_ball->name(), "5007(Clone)");
 }
 
 TEST(CanvasInput, WelcomeAfterThirtyIdleSeconds) {

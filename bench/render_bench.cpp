@@ -1,0 +1,228 @@
+// Renderer costs on a real level: building the frame's draw list (scene walk, cull,
+// sort, batch) and the draw calls a dense track section takes once batched.
+// `bench_render --shots DIR` instead saves offscreen frames of the level as PNGs.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+// The level harness reads chart files relative to the source tree; this bench builds its chart in memory.
+#ifndef ARCROLL_SOURCE_DIR
+#define ARCROLL_SOURCE_DIR ""
+#endif
+#include "../tests/game/gameplay/LevelHarness.cpp"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ShaderCatalog.h"
+#include "game/gameplay/AutoplayInput.h"
+
+namespace {
+
+using arcroll::BlockType;
+using arcroll::testing::LevelHarness;
+using arcroll::testing::note;
+
+// A dense section: a note every 0.125 s of every kind, so about 24 elements are on
+// the track at once (they spawn 3 s ahead), with colour gates, stars and diamonds.
+std::vector<arcroll::NodeData> denseChart(float seconds) {
+    std::vector<arcroll::NodeData> chart;
+    int i = 0;
+    for (float t = 1.0f; t < seconds; t += 0.125f, ++i) {
+        const float pos = static_cast<float>((i * 37) % 360);
+        switch (i % 8) {
+            case 0:
+            case 2:
+            case 5:
+                chart.push_back(note(t, BlockType::Normal, pos, 60, "0"));
+                break;
+            case 1:
+                chart.push_back(note(t, BlockType::Normal, pos, 40, "0", "", "1_40"));  // with a decoy
+                break;
+            case 3:
+                chart.push_back(note(t, BlockType::Star, pos));
+                break;
+            case 4:
+                chart.push_back(note(t, BlockType::Move, pos, 50, "90", "1"));
+                break;
+            case 6:
+                chart.push_back(note(t, BlockType::Diamond, pos));
+                break;
+            default:
+                chart.push_back(i % 48 == 7 ? note(t, BlockType::ChangeColor)
+                                            : note(t, BlockType::ShrinkArch, pos, 30, "0", "120", "1_60"));
+                break;
+        }
+    }
+    return chart;
+}
+
+// A level running autoplay, `seconds` into the dense chart.
+struct DenseLevel {
+    LevelHarness harness;
+    arcroll::AutoplayInput autoplay;
+    explicit DenseLevel(double seconds, bool bloom = false) {
+        engine::input::Input::setSource(&autoplay);
+        if (bloom) {
+            harness.device.ram = 8'000'000'000LL;  // the level turns bloom on above its RAM threshold
+        }
+        harness.load(denseChart(60.0f));
+        harness.start();
+        harness.run(static_cast<int>(seconds * 120));
+    }
+    ~DenseLevel() { engine::input::Input::setSource(nullptr); }
+};
+
+void BM_BuildDrawList(benchmark::State& state) {
+    DenseLevel level(8.0);
+    auto renderer = engine::render::RenderSystem::createHeadless();
+    for (auto _ : state) {
+        renderer->renderFrame();  // the null backend draws nothing: this is the CPU side
+        benchmark::DoNotOptimize(renderer->drawList().items().data());
+    }
+    const auto& list = renderer->drawList();
+    state.counters["renderers"] = static_cast<double>(list.items().size() + list.culledCount());
+    state.counters["drawn_items"] = static_cast<double>(list.items().size());
+    state.counters["draw_calls"] = static_cast<double>(renderer->stats().drawCalls);
+    state.counters["batches"] = static_cast<double>(renderer->stats().batches);
+}
+BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+// The list alone at a fixed size: 300 renderers over six materials, each object with its own copy.
+void BM_DrawList300(benchmark::State& state) {
+    using namespace engine::render;
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<glm::vec3> v(400);
+    std::vector<std::uint32_t> t;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        v[i] = {std::cos(static_cast<float>(i)) * 2.0f, std::sin(static_cast<float>(i)) * 2.0f,
+                static_cast<float>(i % 4) * 0.1f};
+    }
+    for (std::uint32_t i = 0; i + 2 < v.size(); ++i) {
+        t.insert(t.end(), {i, i + 1, i + 2});
+    }
+    mesh->setVertices(v);
+    mesh->setTriangles(t);
+    const char* shaders[] = {"lit", "lit", "glow", "additive", "grid", "spiral"};
+    std::vector<Material> materials;
+    std::vector<glm::mat4> models;
+    for (int i = 0; i < 300; ++i) {
+        Material m(shaders[i % 6]);
+        m.setColor("_Color", i % 6 == 1 ? Color{0.2f, 0.8f, 1, 1} : Color{1, 0.2f, 0.4f, 1});
+        m.setFloat("_Scroll", 0.5f);
+        materials.push_back(m);
+        models.push_back(glm::translate(glm::mat4(1.0f), {0, 0, 1.0f + static_cast<float>(i) * 0.3f}));
+    }
+    Camera camera;
+    DrawList list;
+    for (auto _ : state) {
+        list.begin(cameraView({0, 0.6f, -3}, glm::quat(1, 0, 0, 0)),
+                   camera.projectionMatrix(540.0f / 1170.0f));
+        for (std::size_t i = 0; i < materials.size(); ++i) {
+            list.add(*mesh, materials[i], models[i], &mesh);
+        }
+        list.finish();
+        benchmark::DoNotOptimize(list.batches().data());
+    }
+    state.counters["draw_calls"] = static_cast<double>(list.drawCallCount());
+}
+BENCHMARK(BM_DrawList300)->Unit(benchmark::kMicrosecond);
+
+// The whole CPU side of a frame (scene walk, cull, sort, batch) over 300 mesh
+// renderers under one track parent, as a very dense stretch of the track would have.
+void BM_SceneFrame300(benchmark::State& state) {
+    using namespace engine::render;
+    engine::Engine engine;
+    auto renderer = RenderSystem::createHeadless();
+    engine::GameObject* cam = engine::GameObject::create("Camera");
+    cam->transform()->setPosition({0, 0.6f, -3});
+    cam->addComponent<Camera>();
+    engine::GameObject* track = engine::GameObject::create("Blocks");
+    const char* shaders[] = {"fogged", "fogged", "glow", "additive", "fogged", "spiral"};
+    std::vector<glm::vec3> v(240);
+    std::vector<std::uint32_t> t;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const float a = static_cast<float>(i / 2) * 0.05f;
+        v[i] = {std::cos(a) * 2.0f, std::sin(a) * 2.0f, static_cast<float>(i % 2) * 0.3f};
+    }
+    for (std::uint32_t i = 0; i + 2 < v.size(); ++i) {
+        t.insert(t.end(), {i, i + 1, i + 2});
+    }
+    for (int i = 0; i < 300; ++i) {
+        engine::GameObject* o = engine::GameObject::create("Arch", track);
+        o->transform()->setLocalPosition({0, 0, 1.0f + static_cast<float>(i) * 0.15f});
+        o->transform()->setLocalEulerAngles({0, 0, static_cast<float>(i * 37 % 360)});
+        auto* filter = o->addComponent<MeshFilter>();
+        filter->mesh->setVertices(v);
+        filter->mesh->setTriangles(t);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->material().setShader(shaders[i % 6]);
+        r->material().setColor("_Color", i % 6 == 1 ? Color{0.2f, 0.8f, 1, 1} : Color{1, 0.2f, 0.4f, 1});
+    }
+    for (auto _ : state) {
+        renderer->renderFrame();
+        benchmark::DoNotOptimize(renderer->drawList().items().data());
+    }
+    state.counters["drawn_items"] = static_cast<double>(renderer->drawList().items().size());
+    state.counters["draw_calls"] = static_cast<double>(renderer->stats().drawCalls);
+}
+BENCHMARK(BM_SceneFrame300)->Unit(benchmark::kMicrosecond);
+
+// Saves frames of the dense level at a few moments, drawn offscreen with OpenGL.
+int saveShots(const std::filesystem::path& dir) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    engine::Window::Options o;
+    o.hidden = true;
+    o.vsync = false;
+    auto window = engine::Window::open(o, error);
+    if (!window) {
+        std::fprintf(stderr, "no window: %s\n", error.c_str());
+        return 1;
+    }
+    std::filesystem::create_directories(dir);
+    DenseLevel level(0.0, true);
+    auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
+    if (!renderer) {
+        std::fprintf(stderr, "no renderer: %s\n", error.c_str());
+        return 1;
+    }
+    double at = 0.0;
+    for (double shot : {1.5, 4.0, 7.0, 12.0}) {
+        level.harness.run(static_cast<int>((shot - at) * 120));
+        at = shot;
+        renderer->renderFrame();
+        const std::string path =
+            (dir / ("level_" + std::to_string(static_cast<int>(shot * 10)) + ".png")).string();
+        if (!renderer->saveScreenshot(path, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        const auto& s = renderer->stats();
+        std::printf("%s: %zu items, %d draw calls, %d batches, %lld triangles\n", path.c_str(),
+                    renderer->drawList().items().size(), s.drawCalls, s.batches,
+                    static_cast<long long>(s.triangles));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--shots") == 0) {
+            return saveShots(argv[i + 1]);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
