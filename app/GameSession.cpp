@@ -51,6 +51,14 @@ bool GameSession::pause() {
     return PauseRunningGame();
 }
 
+void GameSession::togglePause() {
+    if (GamePauseLayer* paused = GamePauseLayer::Instance()) {
+        paused->onClickBack();
+        return;
+    }
+    PauseRunningGame();
+}
+
 void GameSession::afterFrame() {
     GameLayer* level = GameLayer::Instance();
     if (level) {

@@ -42,8 +42,10 @@ public:
     bool finished() const { return finished_; }
     // The ended run (valid once finished()).
     const RunSummary& summary() const { return summary_; }
-    // Pauses a run in play (keys, gamepad, focus loss); false when none is in play.
+    // Pauses a run in play (the window losing focus); false when none is in play.
     bool pause();
+    // The pause keys: pause a run in play, or resume the paused one.
+    void togglePause();
 
 private:
     engine::Engine& engine_;

@@ -44,6 +44,11 @@ void WindowInput::handleEvent(const void* raw) {
                         pauseRequested_ = true;
                     }
                     break;
+                case SDLK_F11:
+                    if (down && !e.key.repeat) {
+                        fullscreenRequested_ = true;
+                    }
+                    break;
                 default:
                     break;
             }
@@ -82,6 +87,12 @@ glm::vec2 currentWindowSize() {
 bool WindowInput::takePauseRequest() {
     const bool asked = pauseRequested_;
     pauseRequested_ = false;
+    return asked;
+}
+
+bool WindowInput::takeFullscreenRequest() {
+    const bool asked = fullscreenRequested_;
+    fullscreenRequested_ = false;
     return asked;
 }
 

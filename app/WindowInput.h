@@ -9,7 +9,7 @@ namespace arcroll::app {
 // The window's pointer: mouse drag and touch as they are, and the arrow keys
 // and a gamepad stick as the same horizontal drag, so every way of steering
 // reaches the game through one pointer. Also reports the pause requests
-// (Escape, P, a gamepad's Start button).
+// (Escape, P, a gamepad's Start button) and F11 for fullscreen.
 class WindowInput : public engine::input::IInputSource {
 public:
     // Pixels per second the arrow keys or a full stick drag the pointer.
@@ -23,6 +23,8 @@ public:
     void setFrameTime(float seconds) { dt_ = seconds; }
     // A pause was asked for since the last call.
     bool takePauseRequest();
+    // F11 was pressed since the last call.
+    bool takeFullscreenRequest();
 
     engine::input::PointerState poll() override;
 
@@ -36,6 +38,7 @@ private:
     float steerX_ = 0.0f;
     bool steering_ = false;
     bool pauseRequested_ = false;
+    bool fullscreenRequested_ = false;
     float dt_ = 1.0f / 60.0f;
 };
 

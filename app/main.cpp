@@ -9,11 +9,11 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/WindowInput.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Time.h"
 #include "engine/storage/Paths.h"
@@ -119,14 +119,21 @@ int runWindowed(const Options& options) {
     // (input, time, physics, start, update, tasks and timers, late update, tweens,
     // destruction, render), then the session looks at the run.
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
-        const engine::WindowEvents events = window->pollEvents([&input](const void* e) { input.handleEvent(e); });
+        const engine::WindowEvents events =
+            window->pollEvents([&input](const void* e) { input.handleEvent(e); });
         if (events.quitRequested) {
             break;
+        }
+        if (input.takeFullscreenRequest()) {
+            window->toggleFullscreen();
         }
         if (events.resized) {
             fitScreen();
         }
-        if (input.takePauseRequest() || events.focusLost) {
+        if (input.takePauseRequest()) {
+            session.togglePause();
+        }
+        if (events.focusLost) {
             session.pause();
         }
         input.setFrameTime(static_cast<float>(engine::Time::unscaledDeltaTime()));

@@ -1,14 +1,8 @@
 #include "game/startup/FirstScreenBoot.h"
 
-#include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "engine/audio/AudioClip.h"
 #include "engine/scene/GameObject.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioMusicPlayer.h"
-#include "game/audio/AudioScript.h"
 #include "game/core/GameLog.h"
 #include "game/data/Entities.h"
 #include "game/data/GlobalFunc.h"
@@ -20,18 +14,6 @@
 #include "game/ui/LevelScreens.h"
 
 namespace arcroll {
-namespace {
-
-std::shared_ptr<engine::AudioClip> toClip(const AudioClip& data) {
-    if (!data || data->bytes.empty()) {
-        return nullptr;
-    }
-    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(data->bytes.begin(), data->bytes.end());
-    return engine::AudioClip::songFromMemory(data->name, std::move(bytes));
-}
-
-}  // namespace
-
 void FirstScreenBoot::wireServices() {
     registerGameplayComponents();
     registerUiLayers();
@@ -44,13 +26,6 @@ void FirstScreenBoot::wireServices() {
     ports.layers = &layers;
     GameplayPorts::install(ports);
     installEnterGameHost();
-    AudioScript::setSongSource(
-        [](const std::string& songPath, AudioScript::ClipCallback onLoad, AudioScript::ProgressCallback onProgress) {
-            ResourceManager::Instance()->LoadAudio(
-                songPath, [onLoad = std::move(onLoad)](const AudioClip& data) { onLoad(toClip(data)); },
-                std::move(onProgress));
-        },
-        [](const std::string& songPath) { return toClip(ResourceManager::Instance()->LoadAudio(songPath)); });
 }
 
 FirstScreenBoot* FirstScreenBoot::begin(int song, const std::string& entry) {
@@ -71,7 +46,11 @@ engine::Task FirstScreenBoot::run() {
     // Shared: the store may answer after this boot is gone.
     auto ready = std::make_shared<bool>(false);
     resources->BeginInit([ready, resources] { resources->LoadAllConfig([ready] { *ready = true; }); });
-    co_await engine::waitUntil([ready] { return *ready; });
+    // A plain loop: a lambda temporary inside the co_await would have its captures
+    // destroyed twice by this compiler's coroutines.
+    while (!*ready) {
+        co_await engine::nextFrame();
+    }
     UseResourceManagerTexts();
     LanguagesManager::Instance().InitLanguage();
     AdsManager::Instance()->Init();

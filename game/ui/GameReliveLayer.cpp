@@ -21,6 +21,7 @@ namespace arcroll {
 namespace {
 
 engine::Ref<GameReliveLayer> s_instance;
+engine::Ref<GamePauseLayer> s_pauseInstance;
 
 void clickSound() {
     GameplayPorts::current().musicPlayer().playSound("tap_btn");
@@ -215,6 +216,20 @@ void GamePauseLayer::registerComponent() {
     engine::ComponentRegistry::instance().add<GamePauseLayer>("GamePauseLayer").inherits<LayerBase>();
     engine::ui::UiActions::add("GamePauseLayer.onClickBack", &GamePauseLayer::onClickBack);
     engine::ui::UiActions::add("GamePauseLayer.onClickExit", &GamePauseLayer::onClickExit);
+}
+
+GamePauseLayer* GamePauseLayer::Instance() {
+    return s_pauseInstance.get();
+}
+
+void GamePauseLayer::awake() {
+    s_pauseInstance = this;
+}
+
+void GamePauseLayer::onDestroy() {
+    if (s_pauseInstance.get() == this || !s_pauseInstance) {
+        s_pauseInstance = nullptr;
+    }
 }
 
 void GamePauseLayer::onClickBack() {

@@ -47,10 +47,19 @@ std::vector<fs::path> filesUnder(const fs::path& dir) {
 }
 
 // Texts are stored under the digest of their whole file name, enciphered.
+Packed text(const std::string& group, const std::string& folder, const fs::path& file, const std::string& key,
+            const std::string& name) {
+    return {group, folder + "/" + engine::crypto::md5Hex(name),
+            engine::crypto::aesEncrypt(readAll(file), key)};
+}
 Packed text(const std::string& group, const std::string& folder, const fs::path& file,
             const std::string& key) {
-    return {group, folder + "/" + engine::crypto::md5Hex(file.filename().string()),
-            engine::crypto::aesEncrypt(readAll(file), key)};
+    return text(group, folder, file, key, file.filename().string());
+}
+
+// The game asks for a chart as "Notes/<id>.json"; the song tools write it as "Notes/<id>".
+std::string chartName(const fs::path& file) {
+    return file.has_extension() ? file.filename().string() : file.filename().string() + ".json";
 }
 
 // Audio keeps its extension; only the name part becomes its digest. Stored plain.
@@ -144,7 +153,7 @@ std::vector<Packed> collect(const Options& o) {
         add(media("resources", "Songs", f), "Songs/" + f.filename().string());
     }
     for (const auto& f : filesUnder(o.songs / "Notes")) {
-        add(text("resources", "Notes", f, o.key), "Notes/" + f.filename().string());
+        add(text("resources", "Notes", f, o.key, chartName(f)), "Notes/" + f.filename().string());
     }
     return out;
 }

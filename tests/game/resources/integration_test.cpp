@@ -126,7 +126,7 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
 
         // The chart of that song comes the same way and is deciphered.
         std::optional<std::string> text;
-        rm->LoadText("Notes/1010", [&](const std::optional<std::string>& t) { text = t.value_or("<null>"); });
+        rm->LoadText("Notes/1010.json", [&](const std::optional<std::string>& t) { text = t.value_or("<null>"); });
         ASSERT_TRUE(run(e, [&] { return text.has_value(); }));
         EXPECT_EQ(*text, chart);
 
