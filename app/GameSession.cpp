@@ -37,7 +37,7 @@ GameSession::GameSession(engine::Engine& engine, const Options& options, bool he
         autoplay_ = std::make_unique<AutoplayInput>();
         engine::input::Input::setSource(autoplay_.get());
     }
-    FirstScreenBoot::begin(options.playSongId, "homepage");
+    boot_ = FirstScreenBoot::begin(options.playSongId, "homepage");
 }
 
 GameSession::~GameSession() {
@@ -60,6 +60,10 @@ void GameSession::togglePause() {
 }
 
 void GameSession::afterFrame() {
+    if (const FirstScreenBoot* boot = boot_.get(); boot && !boot->error().empty()) {
+        error_ = boot->error();
+        return;
+    }
     GameLayer* level = GameLayer::Instance();
     if (level) {
         sawLevel_ = true;

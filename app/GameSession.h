@@ -6,12 +6,16 @@
 
 #include "app/Options.h"
 #include "engine/input/Input.h"
+#include "engine/scene/Ref.h"
+#include "game/startup/FirstScreenBoot.h"
 
 namespace engine {
 class Engine;
 }
 
 namespace arcroll::app {
+
+using arcroll::FirstScreenBoot;
 
 // What a run left for the result line.
 struct RunSummary {
@@ -40,6 +44,8 @@ public:
     void afterFrame();
     // True once --exit-after-run has its run.
     bool finished() const { return finished_; }
+    // Why the session cannot go on (an unknown song); empty while all is well.
+    const std::string& error() const { return error_; }
     // The ended run (valid once finished()).
     const RunSummary& summary() const { return summary_; }
     // Pauses a run in play (the window losing focus); false when none is in play.
@@ -55,6 +61,8 @@ private:
     bool finished_ = false;
     std::uint64_t hudSeenFrame_ = 0;
     RunSummary summary_;
+    engine::Ref<FirstScreenBoot> boot_;
+    std::string error_;
 };
 
 }  // namespace arcroll::app

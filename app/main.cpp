@@ -73,6 +73,9 @@ int runHeadless(const Options& options) {
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
         engine.step();
         session.afterFrame();
+        if (!session.error().empty()) {
+            return fail(session.error());
+        }
         if (session.finished()) {
             printResult(session);
             break;
@@ -141,6 +144,10 @@ int runWindowed(const Options& options) {
             window->swapBuffers();
         }
         session.afterFrame();
+        if (!session.error().empty()) {
+            engine::input::Input::setSource(nullptr);
+            return fail(session.error());
+        }
         if (session.finished()) {
             printResult(session);
             break;

@@ -55,6 +55,11 @@ engine::Task FirstScreenBoot::run() {
     LanguagesManager::Instance().InitLanguage();
     AdsManager::Instance()->Init();
     const int song = songId > 0 ? songId : SongListEntity::getInstance().guideSongId;
+    if (!SongListEntity::getInstance().getDataBySongId(song)) {
+        error_ = "no song " + std::to_string(song) + " in the song catalogue";
+        GameLog::Error("FirstScreenBoot: " + error_);
+        co_return;
+    }
     GameLog::Info("FirstScreenBoot: entering song " + std::to_string(song));
     GlobalFunc::enterGame(song, from);
     entered_ = true;

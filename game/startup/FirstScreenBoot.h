@@ -26,6 +26,8 @@ public:
 
     // True once the song was entered.
     bool entered() const { return entered_; }
+    // Why the song could not be entered; empty while all is well.
+    const std::string& error() const { return error_; }
 
 protected:
     void start() override;
@@ -33,6 +35,7 @@ protected:
 private:
     engine::Task run();
     bool entered_ = false;
+    std::string error_;
 };
 
 }  // namespace arcroll
