@@ -4,6 +4,8 @@
 // music clock, test charts) plus the UI roots, the tweens, the layer templates
 // and the HUD and layer ports that reach the real layers.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -30,8 +32,10 @@ public:
     LevelHarness h;
 
     explicit ScreensHarness(int speed = 24, int hp = 3) : h(speed, hp) {
+        // One folder per process and harness: ctest runs the cases in parallel processes.
+        static int made = 0;
         dataDir = std::filesystem::temp_directory_path() /
-                  ("arcroll_screens_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                  ("arcroll_screens_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
         std::filesystem::create_directories(dataDir);
         engine::Preferences::open(dataDir / "prefs.db");
         engine::Preferences::deleteAll();
