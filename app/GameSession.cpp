@@ -1,20 +1,30 @@
 #include "app/GameSession.h"
 
+#include <chrono>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputStage.h"
 #include "engine/physics/Colliders.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/Template.h"
 #include "engine/storage/Paths.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/ui/UiSystem.h"
+#include "game/data/GlobalFunc.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/startup/FirstScreenBoot.h"
+#include "game/ui/GameLoadLayer.h"
 #include "game/ui/GameReliveLayer.h"
 #include "game/ui/GameUILayer.h"
 
 namespace arcroll::app {
+namespace {
+// Taken while the program is loaded, before main: the start of a cold start.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+}  // namespace
 
 std::string resultLine(const RunSummary& run) {
     return "{\"song\":" + std::to_string(run.song) + ",\"score\":" + std::to_string(run.score) +
@@ -64,6 +74,14 @@ void GameSession::afterFrame() {
         error_ = boot->error();
         return;
     }
+    if (!firstScreenLogged_ && GameLoadLayer::Instance()) {
+        // The loading screen is the first screen a player sees; this frame drew it.
+        firstScreenLogged_ = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - kLaunched);
+        engine::Log::info("first screen drawn on frame " + std::to_string(engine_.frameIndex()) + ", " +
+                          std::to_string(ms.count()) + " ms after launch");
+    }
     GameLayer* level = GameLayer::Instance();
     if (level) {
         sawLevel_ = true;
@@ -89,6 +107,11 @@ void GameSession::afterFrame() {
         finished_ = options_.exitAfterRun;
         sawLevel_ = false;
         hudSeenFrame_ = 0;
+        // Until the game has its results screen, a run that ends is played again
+        // rather than leaving the player on an empty canvas.
+        if (!finished_ && !engine::Resources::load<engine::Template>("Prefabs/Layers/GameOverLayer")) {
+            GlobalFunc::enterGame(summary_.song, "settlement_replay");
+        }
     }
 }
 

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<engine::input::IInputSource> autoplay_;
     bool sawLevel_ = false;
     bool finished_ = false;
+    bool firstScreenLogged_ = false;
     std::uint64_t hudSeenFrame_ = 0;
     RunSummary summary_;
     engine::Ref<FirstScreenBoot> boot_;
