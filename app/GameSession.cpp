@@ -12,6 +12,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ads/AdsManager.h"
 #include "game/data/GlobalFunc.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/gameplay/GameLayer.h"
@@ -57,8 +58,11 @@ GameSession::~GameSession() {
     engine::AudioSystem::shutdown();
 }
 
-bool GameSession::pause() {
-    return PauseRunningGame();
+void GameSession::focusChanged(bool focused) {
+    if (!focused) {
+        PauseRunningGame();
+    }
+    AdsManager::Instance()->OnApplicationFocus(focused);
 }
 
 void GameSession::togglePause() {

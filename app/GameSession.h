@@ -48,10 +48,10 @@ public:
     const std::string& error() const { return error_; }
     // The ended run (valid once finished()).
     const RunSummary& summary() const { return summary_; }
-    // Pauses a run in play (the window losing focus); false when none is in play.
-    bool pause();
     // The pause keys: pause a run in play, or resume the paused one.
     void togglePause();
+    // The window gained or lost focus (the ad facade reacts; losing it also pauses).
+    void focusChanged(bool focused);
 
 private:
     engine::Engine& engine_;

@@ -137,7 +137,10 @@ int runWindowed(const Options& options) {
             session.togglePause();
         }
         if (events.focusLost) {
-            session.pause();
+            session.focusChanged(false);
+        }
+        if (events.focusGained) {
+            session.focusChanged(true);
         }
         input.setFrameTime(static_cast<float>(engine::Time::unscaledDeltaTime()));
         if (engine.tick() > 0) {

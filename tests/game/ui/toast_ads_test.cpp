@@ -120,6 +120,18 @@ TEST(Ads, BannersAreLeftAloneWhileTheNoAdsSettingIsOn) {
     ads->allowBanner = false;
     ads->ShowBanner();
     EXPECT_EQ(calls, (std::vector<std::string>{"showBanner", "hideBanner"}));
+
+    // Coming back to the game shows the banner the game wanted on screen, and only that.
+    ads->allowBanner = true;
+    ads->ShowBanner();
+    calls.clear();
+    ads->OnApplicationFocus(false);
+    ads->OnApplicationFocus(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"showBanner"}));
+    ads->HideBanner();
+    calls.clear();
+    ads->OnApplicationFocus(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{}));
     AdsManager::adMgr.reset();
 }
 
