@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 i=0
 while [ "$i" -lt "$runs" ]; do
     i=$((i + 1))
-    "$build/arcroll" --headless --frames 2000 --data-dir "$work/data$i" 2>&1 |
+    "$build/arcroll" --headless --frames 20000 --data-dir "$work/data$i" 2>&1 |
         sed -n 's/.*first screen drawn on frame [0-9]*, \([0-9]*\) ms after launch.*/\1/p' >>"$work/ms"
 done
 count=$(wc -l <"$work/ms")
