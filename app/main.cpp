@@ -92,12 +92,12 @@ int runWindowed(const Options& options) {
         return fail(error);
     }
     engine::Engine engine;
+    engine::ui::UiDrawList uiList;  // outlives the renderer that reads it
     auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
     if (!renderer) {
         return fail(error);
     }
     renderer->attach(engine);  // draws in each frame's Render stage
-    engine::ui::UiDrawList uiList;
     renderer->setUiSource([&uiList] {
         engine::ui::UiSystem::buildDrawList(uiList);
         return &uiList;

@@ -127,6 +127,10 @@ void finishTransfer(Request::State* state, CURLcode result) {
     }
 }
 
+// Set once the client has gone at exit. Requests that outlive it (held by other
+// statics destroyed later) then abort or start nothing instead of reaching a dead client.
+bool g_clientGone = false;
+
 class Client {
 public:
     Client() {
@@ -136,6 +140,7 @@ public:
     }
 
     ~Client() {
+        g_clientGone = true;
         stop_ = true;
         curl_multi_wakeup(multi_);
         thread_.join();
@@ -357,10 +362,14 @@ Client& client() {
 
 namespace detail {
 void startTransfer(const std::shared_ptr<Request::State>& state) {
-    client().start(state);
+    if (!g_clientGone) {
+        client().start(state);
+    }
 }
 void stopTransfer(const std::shared_ptr<Request::State>& state) {
-    client().stop(state);
+    if (!g_clientGone) {
+        client().stop(state);
+    }
 }
 }  // namespace detail
 

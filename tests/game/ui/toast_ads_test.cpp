@@ -58,12 +58,14 @@ TEST(Toast, RisesForASecondThenIsGoneAndSeveralCanShow) {
     EXPECT_TRUE(toastTexts().empty());
 }
 
-TEST(Toast, WithoutItsPopUpRootNothingIsShown) {
+TEST(Toast, AReplacedPopUpRootIsFoundAgain) {
     ScreensHarness s;
+    ToastScript::show("first");
     engine::destroy(engine::GameObject::find("Canvas_High"));
-    s.h.run(1);
-    ToastScript::show("Ads not ready");  // logged and dropped
-    EXPECT_EQ(engine::GameObject::find("Canvas_High"), nullptr);
+    s.h.run(1);  // the UI puts its roots back
+    ASSERT_NE(engine::GameObject::find("Canvas_High"), nullptr);
+    ToastScript::show("second");
+    EXPECT_EQ(toastTexts(), (std::vector<std::string>{"second"}));
 }
 
 // The bridge calls the facade makes.
