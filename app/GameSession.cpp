@@ -16,10 +16,14 @@
 #include "game/data/GlobalFunc.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/gameplay/GameLayer.h"
-#include "game/startup/FirstScreenBoot.h"
+#include "game/startup/GameServices.h"
+#include "game/startup/InitComponent.h"
+#include "game/startup/StartupScene.h"
 #include "game/ui/GameLoadLayer.h"
 #include "game/ui/GameReliveLayer.h"
 #include "game/ui/GameUILayer.h"
+#include "game/ui/GuideLayer.h"
+#include "game/ui/LoadLayer.h"
 
 namespace arcroll::app {
 namespace {
@@ -43,12 +47,12 @@ GameSession::GameSession(engine::Engine& engine, const Options& options, bool he
     engine::AudioSystem::initDefault(headless);
     engine::AudioSystem::driveFrom(engine);
     engine::ui::UiSystem::ensureRoots();
-    FirstScreenBoot::wireServices();
+    wireGameServices();
     if (options.autoplay) {
         autoplay_ = std::make_unique<AutoplayInput>();
         engine::input::Input::setSource(autoplay_.get());
     }
-    boot_ = FirstScreenBoot::begin(options.playSongId, "homepage");
+    createFirstScene(options.playSongId);
 }
 
 GameSession::~GameSession() {
@@ -74,12 +78,12 @@ void GameSession::togglePause() {
 }
 
 void GameSession::afterFrame() {
-    if (const FirstScreenBoot* boot = boot_.get(); boot && !boot->error().empty()) {
-        error_ = boot->error();
+    if (const InitComponent* init = InitComponent::Instance(); init && !init->PlaySongError.empty()) {
+        error_ = init->PlaySongError;
         return;
     }
-    if (!firstScreenLogged_ && GameLoadLayer::Instance()) {
-        // The loading screen is the first screen a player sees; this frame drew it.
+    if (!firstScreenLogged_ && (LoadLayer::Instance() || GameLoadLayer::Instance())) {
+        // The first screen a player sees: the loading screen, or the guide song's on a first launch.
         firstScreenLogged_ = true;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - kLaunched);
@@ -89,6 +93,9 @@ void GameSession::afterFrame() {
     GameLayer* level = GameLayer::Instance();
     if (level) {
         sawLevel_ = true;
+    }
+    if (autoplay_ && GuideLayer::Instance()) {
+        GuideLayer::Instance()->onClickOK();  // the autoplay has read the tip
     }
     if (autoplay_ && level && level->gameState == GameLayer::GameState::WaitStart) {
         // The autoplay taps to play once the HUD has shown its ready panel for a frame.

@@ -6,16 +6,12 @@
 
 #include "app/Options.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Ref.h"
-#include "game/startup/FirstScreenBoot.h"
 
 namespace engine {
 class Engine;
 }
 
 namespace arcroll::app {
-
-using arcroll::FirstScreenBoot;
 
 // What a run left for the result line.
 struct RunSummary {
@@ -32,7 +28,7 @@ struct RunSummary {
 std::string resultLine(const RunSummary& run);
 
 // The game on top of an engine: every module hooked into the frame, the game's
-// services wired, the first song entered, the autoplay and the end of the run watched.
+// services wired, the start-up sequence begun, the autoplay and the end of the run watched.
 class GameSession {
 public:
     GameSession(engine::Engine& engine, const Options& options, bool headless);
@@ -62,7 +58,6 @@ private:
     bool firstScreenLogged_ = false;
     std::uint64_t hudSeenFrame_ = 0;
     RunSummary summary_;
-    engine::Ref<FirstScreenBoot> boot_;
     std::string error_;
 };
 

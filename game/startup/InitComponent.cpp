@@ -105,7 +105,14 @@ engine::Task InitComponent::Initialize() {
 
     LanguagesManager::Instance().InitLanguage();
 
-    if (engine::Preferences::getInt(kFirstEnterKey, 1) == 1) {
+    if (playSongId > 0) {
+        if (SongListEntity::getInstance().getDataBySongId(playSongId)) {
+            GlobalFunc::enterGame(playSongId, "homepage");
+        } else {
+            PlaySongError = "no song " + std::to_string(playSongId) + " in the song catalogue";
+            GameLog::Error("InitComponent: " + PlaySongError);
+        }
+    } else if (engine::Preferences::getInt(kFirstEnterKey, 1) == 1) {
         GameData::IsNewUser = true;
         GlobalFunc::enterGame(SongListEntity::getInstance().guideSongId, "homepage");
     } else {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/Task.h"
 
@@ -21,6 +24,10 @@ public:
     // The live component, or null.
     static InitComponent* Instance();
 
+    // A song to enter once start-up is done instead of the first screen (a developer's shortcut; 0: none).
+    int playSongId = 0;
+    // Why playSongId could not be entered (not in the catalogue); empty while all is well.
+    std::string PlaySongError;
     // True once a country code was received.
     bool LoadCountry = false;
     // True once the first screen has been opened.

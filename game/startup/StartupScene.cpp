@@ -42,7 +42,7 @@ void installPlatformDeviceFacts() {
     GameplayPorts::install(ports);
 }
 
-engine::GameObject* createFirstScene() {
+engine::GameObject* createFirstScene(int playSongId) {
     registerStartupComponents();
     engine::GameObject* canvas = engine::ui::UiSystem::ensureRoots();
     if (canvas && !canvas->getComponent<CanvasInput>()) {
@@ -54,8 +54,11 @@ engine::GameObject* createFirstScene() {
     component->Canvas_High = engine::GameObject::find("Canvas_High");
     // The game has no canvas above Canvas_High; popups that want the top use it.
     component->Canvas_Top = component->Canvas_High;
+    // Set up inactive: the sequence starts when the object first becomes active.
     engine::GameObject* init = engine::GameObject::create("InitComponent");
-    init->addComponent<InitComponent>();
+    init->setActive(false);
+    init->addComponent<InitComponent>()->playSongId = playSongId;
+    init->setActive(true);
     return init;
 }
 

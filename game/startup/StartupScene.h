@@ -22,7 +22,8 @@ void installPlatformDeviceFacts();
 
 // Builds the first scene: the UI roots with the idle watcher on "Canvas", the
 // GlobalComponent, and last the InitComponent, whose creation starts the game.
-// Returns the InitComponent's object.
-engine::GameObject* createFirstScene();
+// `playSongId` above 0 enters that song once start-up is done instead of the
+// first screen. Returns the InitComponent's object.
+engine::GameObject* createFirstScene(int playSongId = 0);
 
 }  // namespace arcroll

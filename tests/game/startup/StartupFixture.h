@@ -27,7 +27,6 @@
 #include "game/startup/StartupScene.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
-#include "game/ui/MainScreens.h"
 #include "tests/game/resources/StoreFixture.h"
 #include "tests/support/NginxServer.h"
 
@@ -78,7 +77,6 @@ protected:
         engine::ui::UiSystem::install(*engine);
         engine::ui::UiSystem::setScreen({720.0f, 1560.0f});
         registerUiLayers();
-        registerMainScreens();
         registerStartupComponents();
         host = std::make_shared<RecordingHost>();
         GlobalFunc::SetEnterGameHost(host);

@@ -73,7 +73,6 @@ protected:
         engine::ui::UiSystem::setScreen({720.0f, 1560.0f});
         engine::ui::UiSystem::ensureRoots();
         registerUiLayers();
-        registerMainScreens();
         auto bridge = std::make_unique<FakeBridge>();
         ads = bridge.get();
         AdsManager::adMgr = std::move(bridge);

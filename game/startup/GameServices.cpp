@@ -1,0 +1,29 @@
+#include "game/startup/GameServices.h"
+
+#include "game/audio/AudioMusicPlayer.h"
+#include "game/gameplay/GameplayComponents.h"
+#include "game/gameplay/GameplayPorts.h"
+#include "game/startup/StartupScene.h"
+#include "game/ui/LevelScreens.h"
+#include "game/ui/MainScreens.h"
+
+namespace arcroll {
+
+void wireGameServices() {
+    registerGameplayComponents();
+    registerUiLayers();
+    registerStartupComponents();
+    static AudioMusicPlayer music;
+    static HudPort hud;
+    static LayerPort layers;
+    GameplayPorts ports;
+    ports.music = &music;
+    ports.hud = &hud;
+    ports.layers = &layers;
+    GameplayPorts::install(ports);
+    installPlatformDeviceFacts();
+    installEnterGameHost();
+    installMainScreenRefresher();
+}
+
+}  // namespace arcroll
