@@ -1,10 +1,12 @@
 // Renderer costs on a real level: building the frame's draw list (scene walk, cull,
 // sort, batch) and the draw calls a dense track section takes once batched.
 // `bench_render --shots DIR` instead saves offscreen frames of the level as PNGs.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,37 @@
 #include "engine/render/ShaderCatalog.h"
 #include "game/gameplay/AutoplayInput.h"
 
+// Counts heap allocations so the benchmarks can show that a steady frame makes none.
+namespace {
+std::atomic<std::uint64_t> g_allocations{0};
+}  // namespace
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
 namespace {
 
 using arcroll::BlockType;
+
+// Allocations per iteration over the timed loop, after a warm-up frame outside it.
+struct AllocationMeter {
+    std::uint64_t start = g_allocations.load();
+    double perIteration(const benchmark::State& state) const {
+        return state.iterations() ? static_cast<double>(g_allocations.load() - start) /
+                                        static_cast<double>(state.iterations())
+                                  : 0.0;
+    }
+};
 using arcroll::testing::LevelHarness;
 using arcroll::testing::note;
 
@@ -83,10 +113,13 @@ struct DenseLevel {
 void BM_BuildDrawList(benchmark::State& state) {
     DenseLevel level(8.0);
     auto renderer = engine::render::RenderSystem::createHeadless();
+    renderer->renderFrame();
+    const AllocationMeter meter;
     for (auto _ : state) {
         renderer->renderFrame();  // the null backend draws nothing: this is the CPU side
         benchmark::DoNotOptimize(renderer->drawList().items().data());
     }
+    state.counters["allocs_per_frame"] = meter.perIteration(state);
     const auto& list = renderer->drawList();
     state.counters["renderers"] = static_cast<double>(list.items().size() + list.culledCount());
     state.counters["drawn_items"] = static_cast<double>(list.items().size());
@@ -166,10 +199,13 @@ void BM_SceneFrame300(benchmark::State& state) {
         r->material().setShader(shaders[i % 6]);
         r->material().setColor("_Color", i % 6 == 1 ? Color{0.2f, 0.8f, 1, 1} : Color{1, 0.2f, 0.4f, 1});
     }
+    renderer->renderFrame();
+    const AllocationMeter meter;
     for (auto _ : state) {
         renderer->renderFrame();
         benchmark::DoNotOptimize(renderer->drawList().items().data());
     }
+    state.counters["allocs_per_frame"] = meter.perIteration(state);
     state.counters["drawn_items"] = static_cast<double>(renderer->drawList().items().size());
     state.counters["draw_calls"] = static_cast<double>(renderer->stats().drawCalls);
 }
