@@ -103,6 +103,9 @@ void shutdown() {
     }
     if (s.device)
         s.device->close();
+    // Voices may outlive the device and still ask for their position.
+    if (s.mixer)
+        s.mixer->detachDevice();
     s.device.reset();
     s.mixer.reset();
 }

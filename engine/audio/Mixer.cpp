@@ -13,11 +13,20 @@ namespace engine {
 using audio_detail::Snapshot;
 using audio_detail::VoiceState;
 
-Mixer::Mixer(int sampleRate) : rate_(sampleRate) {
-    now_ = [] {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    };
+namespace {
+double steadyNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+Mixer::Mixer(int sampleRate) : rate_(sampleRate), now_(steadyNow) {}
+
+void Mixer::detachDevice() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = steadyNow;
+    clock_.reset();
+    decodeOnMix_ = true;
 }
 
 std::shared_ptr<VoiceState> Mixer::createVoice() {

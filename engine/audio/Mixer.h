@@ -97,6 +97,8 @@ public:
     // The clock the device's callback times are measured on.
     void setTimeSource(std::function<double()> now);
     double now() const;
+    // The device is gone: back to the steady clock, and no callback timing to trust.
+    void detachDevice();
     // With the null device the mixing thread is the main thread, so streams decode on demand inside mix().
     void setDecodeOnMixThread(bool on) { decodeOnMix_ = on; }
     bool decodeOnMixThread() const { return decodeOnMix_; }

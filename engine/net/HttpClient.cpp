@@ -136,10 +136,7 @@ public:
     }
 
     ~Client() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
+        stop_ = true;
         curl_multi_wakeup(multi_);
         thread_.join();
         for (auto& s : active_) {
@@ -159,6 +156,7 @@ public:
             std::lock_guard lock(mutex_);
             incoming_.push_back(state);
             ++pending_;
+            commands_ = true;
         }
         curl_multi_wakeup(multi_);
     }
@@ -173,6 +171,7 @@ public:
             return;
         }
         aborts_.push_back(state);
+        commands_ = true;
         curl_multi_wakeup(multi_);
         removed_.wait(lock,
                       [&] { return std::find(active_.begin(), active_.end(), state) == active_.end(); });
@@ -183,6 +182,10 @@ public:
     }
 
     void poll() {
+        // The frame polls far more often than transfers finish: skip the lock when nothing is new.
+        if (!finishedAny_.exchange(false)) {
+            return;
+        }
         std::vector<StatePtr> ready;
         {
             std::lock_guard lock(mutex_);
@@ -256,6 +259,9 @@ private:
     }
 
     void takeCommands() {
+        if (!commands_.exchange(false)) {
+            return;
+        }
         std::vector<StatePtr> adds;
         std::vector<StatePtr> aborts;
         {
@@ -311,19 +317,14 @@ private:
             if (it != active_.end()) {
                 finished_.push_back(*it);
                 active_.erase(it);
+                finishedAny_ = true;
             }
         }
         removed_.notify_all();
     }
 
     void run() {
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                if (stop_) {
-                    return;
-                }
-            }
+        while (!stop_) {
             takeCommands();
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -336,7 +337,9 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable removed_;
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> commands_{false};     // adds or aborts wait in the lists
+    std::atomic<bool> finishedAny_{false};  // finished_ may hold transfers
     std::string caFile_;
     size_t pending_ = 0;
     std::vector<StatePtr> incoming_;

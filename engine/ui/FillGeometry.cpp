@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <glm/common.hpp>
+
 namespace engine::ui {
 
 namespace {
@@ -106,6 +108,39 @@ std::vector<FillPiece> fillGeometry(const UiRect& rect, const UiRect& uv, FillMe
         const glm::vec2 q = edgePoint(rect, angles[i + 1]);
         // Counter-clockwise winding in y-up space whatever the sweep direction.
         out.push_back(clockwise ? piece(rect, uv, {c, q, p, p}) : piece(rect, uv, {c, p, q, q}));
+    }
+    return out;
+}
+
+std::vector<FillPiece> slicedGeometry(const UiRect& rect, const UiRect& uv, glm::vec4 border,
+                                      glm::vec4 uvBorder) {
+    std::vector<FillPiece> out;
+    if (rect.width <= 0.0f || rect.height <= 0.0f) {
+        return out;
+    }
+    border = glm::max(border, glm::vec4(0.0f));
+    const float sx = border.x + border.z > rect.width ? rect.width / (border.x + border.z) : 1.0f;
+    const float sy = border.y + border.w > rect.height ? rect.height / (border.y + border.w) : 1.0f;
+    const float xs[4] = {rect.x, rect.x + border.x * sx, rect.xMax() - border.z * sx, rect.xMax()};
+    const float ys[4] = {rect.y, rect.y + border.y * sy, rect.yMax() - border.w * sy, rect.yMax()};
+    const float us[4] = {uv.x, uv.x + uvBorder.x * uv.width, uv.x + (1.0f - uvBorder.z) * uv.width,
+                         uv.x + uv.width};
+    const float vs[4] = {uv.y, uv.y + uvBorder.y * uv.height, uv.y + (1.0f - uvBorder.w) * uv.height,
+                         uv.y + uv.height};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) {
+                continue;  // a border of zero width
+            }
+            out.push_back({{glm::vec2{xs[col], ys[row]},
+                            {xs[col + 1], ys[row]},
+                            {xs[col + 1], ys[row + 1]},
+                            {xs[col], ys[row + 1]}},
+                           {glm::vec2{us[col], vs[row]},
+                            {us[col + 1], vs[row]},
+                            {us[col + 1], vs[row + 1]},
+                            {us[col], vs[row + 1]}}});
+        }
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/ui/UiRect.h"
 
@@ -27,6 +28,11 @@ struct FillPiece {
 // bottom-left corner; width, height may be negative to flip).
 std::vector<FillPiece> fillGeometry(const UiRect& rect, const UiRect& uv, FillMethod method,
                                     FillOrigin origin, float amount, bool clockwise = true);
+// Nine pieces of a sprite with fixed-size corners: `border` (left, bottom, right, top) in the rect's units
+// stays as it is and the middle stretches; `uvBorder` is the same border as fractions of the UV box. Borders
+// wider than the rect shrink in proportion.
+std::vector<FillPiece> slicedGeometry(const UiRect& rect, const UiRect& uv, glm::vec4 border,
+                                      glm::vec4 uvBorder);
 // Area of the pieces (tests and sanity checks).
 float fillArea(const std::vector<FillPiece>& pieces);
 

@@ -50,9 +50,17 @@ void Image::populate(const DrawContext& ctx) {
     // UV box with its origin at the rectangle's bottom-left: v runs down the texture, so height is negative.
     const UiRect uv = s ? UiRect{s->u0, s->v1, s->u1 - s->u0, s->v0 - s->v1} : UiRect{0, 1, 1, -1};
     const std::uint16_t tex = s ? ctx.list->textureId({UiTextureKind::SpriteAtlas, s->atlas, 0}) : 0;
-    const std::vector<FillPiece> pieces =
-        type == Type::Filled ? fillGeometry(r, uv, fillMethod, fillOrigin, fillAmount, fillClockwise)
-                             : fillGeometry(r, uv, FillMethod::Horizontal, 0, 1.0f);
+    std::vector<FillPiece> pieces;
+    if (type == Type::Filled) {
+        pieces = fillGeometry(r, uv, fillMethod, fillOrigin, fillAmount, fillClockwise);
+    } else if (type == Type::Sliced && s && s->border != glm::vec4(0.0f) && s->pixels.width > 0 &&
+               s->pixels.height > 0) {
+        const glm::vec4 uvBorder =
+            s->border / glm::vec4(s->pixels.width, s->pixels.height, s->pixels.width, s->pixels.height);
+        pieces = slicedGeometry(r, uv, s->border / std::max(pixelsPerUnit, 1e-3f), uvBorder);
+    } else {
+        pieces = fillGeometry(r, uv, FillMethod::Horizontal, 0, 1.0f);
+    }
     for (const FillPiece& p : pieces) {
         ctx.addQuad(p.pos, p.uv, color.toVec4(), tex);
     }

@@ -14,7 +14,7 @@ namespace engine::ui {
 class Image : public Graphic {
 public:
     // The integer values are the template values.
-    enum class Type { Simple = 0, Filled = 3 };
+    enum class Type { Simple = 0, Sliced = 1, Filled = 3 };
 
     std::string atlas;   // atlas name ("common")
     std::string sprite;  // sprite name inside it
@@ -24,6 +24,7 @@ public:
     float fillAmount = 1.0f;
     bool fillClockwise = true;
     bool preserveAspect = false;
+    float pixelsPerUnit = 1.0f;  // sprite pixels per canvas unit, for the size of sliced borders
 
     // Shows sprite `spriteName` of atlas `atlasName`; a sprite that is not there leaves the image without
     // one.

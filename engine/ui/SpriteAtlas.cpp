@@ -51,12 +51,30 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::parse(std::string_view name, std::stri
     }
     auto atlas = std::make_shared<SpriteAtlas>(
         std::string(name), j.value("texture", std::string(name) + ".png"), glm::vec2(w, h));
-    for (const auto& [key, value] : j["sprites"].items()) {
-        if (value.is_array() && value.size() == 4 && value[0].is_number() && value[1].is_number() &&
-            value[2].is_number() && value[3].is_number()) {
-            atlas->addSprite(key, {value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                                   value[3].get<float>()});
+    auto four = [](const nlohmann::json& v, glm::vec4& out) {
+        if (!v.is_array() || v.size() != 4) {
+            return false;
         }
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (!v[i].is_number()) {
+                return false;
+            }
+            out[static_cast<glm::length_t>(i)] = v[i].get<float>();
+        }
+        return true;
+    };
+    for (const auto& [key, value] : j["sprites"].items()) {
+        glm::vec4 r{0.0f};
+        glm::vec4 border{0.0f};
+        const bool ok = value.is_object() ? four(value.value("rect", nlohmann::json()), r) : four(value, r);
+        if (!ok) {
+            Log::warning("SpriteAtlas: '" + std::string(name) + "' sprite '" + key + "' has no [x, y, w, h]");
+            continue;
+        }
+        if (value.is_object() && value.contains("border")) {
+            four(value["border"], border);
+        }
+        atlas->addSprite(key, {r.x, r.y, r.z, r.w}, border);
     }
     return atlas;
 }
@@ -84,7 +102,7 @@ const Sprite* SpriteAtlas::sprite(std::string_view name) const {
     return it == sprites_.end() ? nullptr : &it->second;
 }
 
-void SpriteAtlas::addSprite(const std::string& name, const UiRect& px) {
+void SpriteAtlas::addSprite(const std::string& name, const UiRect& px, glm::vec4 border) {
     Sprite s;
     s.name = name;
     s.atlas = name_;
@@ -93,6 +111,7 @@ void SpriteAtlas::addSprite(const std::string& name, const UiRect& px) {
     s.v0 = px.y / size_.y;
     s.u1 = px.xMax() / size_.x;
     s.v1 = px.yMax() / size_.y;
+    s.border = border;
     sprites_[name] = s;
 }
 

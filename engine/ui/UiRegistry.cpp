@@ -45,7 +45,8 @@ void registerComponents() {
             .field("fillOrigin", &Image::fillOrigin)
             .field("fillAmount", &Image::fillAmount)
             .field("fillClockwise", &Image::fillClockwise)
-            .field("preserveAspect", &Image::preserveAspect);
+            .field("preserveAspect", &Image::preserveAspect)
+            .field("pixelsPerUnit", &Image::pixelsPerUnit);
         r.add<Text>("Text")
             .field("color", &Text::color)
             .field("raycastTarget", &Text::raycastTarget)

@@ -203,9 +203,12 @@ void layout() {
             }
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
-        return a.first->sortingOrder < b.first->sortingOrder;
-    });
+    // The pop-up root lies over the others at the same sorting order, whatever order the scene made them in.
+    auto key = [](const std::pair<Canvas*, GameObject*>& c) {
+        return std::pair(c.first->sortingOrder, c.second->name() == "Canvas_High" ? 1 : 0);
+    };
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [&key](const auto& a, const auto& b) { return key(a) < key(b); });
     for (auto& [canvas, root] : canvases) {
         canvas->setScale(scaleCanvas(s.screen, canvas->referenceResolution, canvas->matchWidthOrHeight));
         Frame f;

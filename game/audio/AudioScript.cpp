@@ -11,6 +11,8 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Time.h"
 #include "engine/storage/Preferences.h"
+#include "game/audio/SongClips.h"
+#include "game/data/Consts.h"
 
 namespace arcroll {
 namespace {
@@ -33,13 +35,6 @@ std::shared_ptr<engine::AudioClip> packagedEffect(const std::string& path) {
 }
 
 }  // namespace
-
-std::string songAudioPath(const std::string& file) {
-    std::string path = "Songs/" + file;
-    if (!file.ends_with(".mp3"))
-        path += ".mp3";
-    return path;
-}
 
 AudioScript* AudioScript::getAudioScript() {
     if (auto* self = s_instance.get())
@@ -116,14 +111,10 @@ void AudioScript::playMusicByDownFile(const std::string& audioPath, bool isLoop,
     if (auto* music = m_musicPlayer.get(); music && music->isPlaying())
         music->stop();
     mIsPlayTryAudio = false;
-    const auto& loader = sources().songLoader;
-    if (!loader) {
-        engine::Log::error("AudioScript.playMusicByDownFile: no song loader for " + audioPath);
-        return;
-    }
+    const SongLoader loader = sources().songLoader ? sources().songLoader : SongLoader(SongClips::load);
     engine::Ref<AudioScript> self(this);
     loader(
-        songAudioPath(audioPath),
+        Consts::GetSongPath(audioPath),
         [self, isLoop, loadCallback](std::shared_ptr<engine::AudioClip> clip) {
             AudioScript* me = self.get();
             if (!me)
@@ -149,22 +140,16 @@ void AudioScript::TryPlay(int songId, float startTime, float endTime, ProgressCa
     mIsPlayTryAudio = true;
     _isCanLoop = false;
     mCurTryPlaySongId = songId;
-    const std::string path = songAudioPath(std::to_string(songId));
+    const std::string path = Consts::GetSongPath(std::to_string(songId));
     const auto& src = sources();
-    if (src.songLookup) {
-        if (auto held = src.songLookup(path)) {
-            armPreview(songId, startTime, endTime, std::move(held));
-            if (onProgress)
-                onProgress(1.0f);
-            return;
-        }
-    }
-    if (!src.songLoader) {
-        engine::Log::error("AudioScript.TryPlay: no song loader for " + path);
+    const SongLookup lookup = src.songLookup ? src.songLookup : SongLookup(SongClips::held);
+    if (auto held = lookup(path)) {
+        armPreview(songId, startTime, endTime, std::move(held));
         return;
     }
+    const SongLoader loader = src.songLoader ? src.songLoader : SongLoader(SongClips::load);
     engine::Ref<AudioScript> self(this);
-    src.songLoader(
+    loader(
         path,
         [self, songId, startTime, endTime](std::shared_ptr<engine::AudioClip> clip) {
             if (AudioScript* me = self.get())

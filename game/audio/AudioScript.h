@@ -32,7 +32,8 @@ public:
 
     // The instance; created on first call.
     static AudioScript* getAudioScript();
-    // Installs where song clips come from (the resource facade plugs in here; tests hand clips in).
+    // Replaces where song clips come from (ResourceManager.LoadAudio unless set; tests hand clips in).
+    // Null functions go back to the resource facade.
     static void setSongSource(SongLoader loader, SongLookup lookup);
     // Replaces how effect clips are found (the packaged resources by default).
     static void setEffectLoader(EffectLoader loader);
@@ -77,8 +78,5 @@ private:
     // Sets a preview clip on the music voice and arms the loop, if still previewing `songId`.
     void armPreview(int songId, float startTime, float endTime, std::shared_ptr<engine::AudioClip> clip);
 };
-
-// "Songs/" + file, with ".mp3" unless it already ends so: where a song's audio is found.
-std::string songAudioPath(const std::string& file);
 
 }  // namespace arcroll

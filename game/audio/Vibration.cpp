@@ -5,7 +5,7 @@
 #include "engine/audio/Haptics.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
-#include "engine/storage/Preferences.h"
+#include "game/data/GameData.h"
 
 namespace arcroll {
 namespace {
@@ -38,9 +38,8 @@ void Vibration::Init() {
 }
 
 void Vibration::Vibrate(std::int64_t milliseconds) {
-    // The player's setting, stored under "vibrate" (1 on, the default).
-    if (engine::Preferences::getInt("vibrate", 1) != 1)
-        return;
+    if (GameData::getIsVibrate() != 1)
+        return;  // the player turned vibration off
     State& s = state();
     const double now = realtimeNow();
     if (now - s.lastTime < kGateSeconds)

@@ -9,6 +9,32 @@ namespace arcroll {
 // The game's fixed folder names, resource groups, memory tiers and path builders.
 class Consts {
 public:
+    // Every screen and popup by id; the enumerator's name is also its template's file name.
+    enum class Layer : std::int32_t {
+        LoadLayer = 0,
+        MainLayer = 1,
+        ShopLayer = 2,
+        ShopGameLayer = 3,
+        GameUILayer = 4,
+        LanguageLayer = 5,
+        ReviewLayer = 6,
+        SetLayer = 7,
+        GameLoadLayer = 8,
+        GameOverLayer = 9,
+        GamePauseLayer = 10,
+        GameReliveLayer = 11,
+        ActivityLayer = 12,
+        SongLayer = 13,
+        SearchLayer = 14,
+        RewardLayer = 15,
+        GuideLayer = 16,
+        AdiWaitingLayer = 17,
+        RateLayer = 18,
+        DailyLoginLayer = 19,
+        WelComeLayer = 20,
+        KeyCollectLayer = 21,
+    };
+
     // Total RAM in bytes above which a level turns on bloom.
     static constexpr std::int64_t graphic_high_ram = 4500000000LL;
     // Total RAM in bytes below which arches use 30 segments per turn instead of 60.

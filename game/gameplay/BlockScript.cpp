@@ -33,9 +33,14 @@ glm::quat rollOf(float degrees) {
 }
 
 // A pooled element comes back with its colliders as its last touch left them.
+// Walked by hand: collecting them into a list would allocate on every spawn.
 void enableColliders(engine::GameObject* obj) {
-    for (auto* c : obj->getComponentsInChildren<engine::physics::ColliderComponent>(true))
+    if (auto* c = obj->getComponent<engine::physics::ColliderComponent>())
         c->setEnabled(true);
+    for (std::size_t i = 0; i < obj->childCount(); ++i) {
+        if (engine::GameObject* child = obj->child(i))
+            enableColliders(child);
+    }
 }
 
 engine::GameObject* attach(const char* pool, engine::GameObject* parent) {

@@ -63,6 +63,16 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
         return glm::vec3(r * std::sin(t), r * std::cos(t), z);
     };
     auto theta = [&](int k) { return size / static_cast<float>(s) * static_cast<float>(k) - size / 2.0f; };
+    // One sine and cosine per angle, shared by the three strips that use it.
+    dirs_.resize(static_cast<std::size_t>(s) + 1);
+    for (int k = 0; k <= s; ++k) {
+        const float t = glm::radians(theta(k));
+        dirs_[static_cast<std::size_t>(k)] = glm::vec2(std::sin(t), std::cos(t));
+    }
+    auto at = [&](float r, int k, float z) {
+        const glm::vec2 d = dirs_[static_cast<std::size_t>(k)];
+        return glm::vec3(r * d.x, r * d.y, z);
+    };
 
     engine::render::Mesh& m = *mesh_;
     m.clear();
@@ -80,8 +90,8 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
 
     const auto front = static_cast<std::uint32_t>(v.size());
     for (int k = 0; k <= s; ++k) {
-        add(point(R, theta(k), 0), {k / fs, 62 / H});
-        add(point(Ri, theta(k), 0), {k / fs, 24 / H});
+        add(at(R, k, 0), {k / fs, 62 / H});
+        add(at(Ri, k, 0), {k / fs, 24 / H});
     }
     const glm::vec2 wallUV[4] = {{0, 110 / H}, {0, 86 / H}, {39 / W, 110 / H}, {39 / W, 86 / H}};
     const auto wallA = static_cast<std::uint32_t>(v.size());
@@ -97,13 +107,13 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
     add(point(Ri, -half, 0), wallUV[3]);
     const auto outer = static_cast<std::uint32_t>(v.size());
     for (int k = 0; k <= s; ++k) {
-        add(point(R, theta(k), D), {k / fs, 24 / H});
-        add(point(R, theta(k), 0), {k / fs, 0});
+        add(at(R, k, D), {k / fs, 24 / H});
+        add(at(R, k, 0), {k / fs, 0});
     }
     const auto inner = static_cast<std::uint32_t>(v.size());
     for (int k = 0; k <= s; ++k) {
-        add(point(Ri, theta(k), 0), {k / fs, 86 / H});
-        add(point(Ri, theta(k), D), {k / fs, 62 / H});
+        add(at(Ri, k, 0), {k / fs, 86 / H});
+        add(at(Ri, k, D), {k / fs, 62 / H});
     }
 
     for (const std::uint32_t first : {front, outer, inner}) {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/physics/Colliders.h"
 #include "engine/render/Mesh.h"
@@ -46,6 +49,7 @@ protected:
 
 private:
     std::shared_ptr<engine::render::Mesh> mesh_;
+    std::vector<glm::vec2> dirs_;  // reused between rebuilds
 };
 
 }  // namespace arcroll

@@ -1,9 +1,12 @@
 #include "game/gameplay/GameplayPorts.h"
 
+#include "game/audio/AudioMusicPlayer.h"
+
 namespace arcroll {
 
 namespace {
-IMusicPlayer g_music;
+// The music voice of the audio service is the run's clock.
+AudioMusicPlayer g_music;
 IGameHud g_hud;
 IGameLayers g_layers;
 IPlayerProgress g_progress;

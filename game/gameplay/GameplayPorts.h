@@ -11,8 +11,10 @@
 // What the level run needs from the parts of the game around it: the music
 // player, the in-game HUD, the layers, the player state, the song catalogue,
 // the resource texts and the device. The level reaches them through
-// GameplayPorts::current(); the application plugs in the real classes, tests
-// plug in recording fakes. Each default does nothing and answers neutral values.
+// GameplayPorts::current(); tests plug in recording fakes. An unset port falls
+// back to the game's own service where it exists (the audio service's music
+// voice, the stored player state and catalogue, the resource facade); the HUD
+// and the layers answer neutrally until the application plugs in the screens.
 namespace arcroll {
 
 // The music voice that is also the run's clock.

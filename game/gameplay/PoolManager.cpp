@@ -7,6 +7,14 @@
 
 namespace arcroll {
 
+namespace {
+std::size_t g_instancesCreated = 0;
+}
+
+std::size_t PoolUtils::instancesCreated() {
+    return g_instancesCreated;
+}
+
 PoolUtils::PoolUtils(std::string prefName) : _prefName(std::move(prefName)) {
     registerGameplayComponents();
     const std::string path = "Prefabs/Games/" + _prefName;
@@ -48,6 +56,7 @@ engine::GameObject* PoolUtils::Create() {
         return nullptr;
     obj->setName(_prefName);
     obj->setActive(false);
+    ++g_instancesCreated;
     return obj;
 }
 

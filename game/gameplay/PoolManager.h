@@ -34,6 +34,8 @@ public:
 
     // Instances waiting in the queue.
     std::size_t size() const { return count_; }
+    // Instances made by every pool since the process started (made, not reused).
+    static std::size_t instancesCreated();
 
 private:
     void push(engine::GameObject* obj);

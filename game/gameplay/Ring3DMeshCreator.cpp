@@ -57,12 +57,16 @@ void Ring3DMeshCreator::GenerateVertices() {
     const float halfL = lenth / 2.0f;
     const float step = totalLenth / static_cast<float>(g);
     auto at = [](float r, float a, float z) { return glm::vec3(r * std::cos(a), r * std::sin(a), z); };
+    auto atDir = [](float r, glm::vec2 d, float z) { return glm::vec3(r * d.x, r * d.y, z); };
     for (std::size_t e = 0; e <= static_cast<std::size_t>(g); ++e) {
         const float turn = static_cast<float>(e) * angleInterval;
         const float a = mRingData.Positive ? start - turn : start + turn;
         const float z = step * static_cast<float>(e);
-        const glm::vec3 inFront = at(innerRadious, a, z + halfL), outFront = at(outerRadious, a, z + halfL);
-        const glm::vec3 inBack = at(innerRadious, a, z - halfL), outBack = at(outerRadious, a, z - halfL);
+        const glm::vec2 d(std::cos(a), std::sin(a));
+        const glm::vec3 inFront = atDir(innerRadious, d, z + halfL),
+                        outFront = atDir(outerRadious, d, z + halfL);
+        const glm::vec3 inBack = atDir(innerRadious, d, z - halfL),
+                        outBack = atDir(outerRadious, d, z - halfL);
         const std::size_t i = 2 * e;
         vertices[i] = inFront;
         vertices[i + 1] = outFront;

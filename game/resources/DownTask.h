@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/crypto/Crypto.h"
 #include "game/resources/ResTypes.h"
+#include "game/resources/StreamHasher.h"
 
 // One request of the resource store's queue, the object that drives it, and
 // the streaming handler that resumes downloads into the cache.
@@ -104,8 +104,7 @@ private:
     std::string tempPath_;
     DownloadExpectation expect_;
     std::FILE* mFileStream = nullptr;
-    std::vector<char> buffer_;
-    engine::crypto::Sha1 sha1_;
+    StreamHasher sha1_;
     long code_ = 0;
     std::string failure_;
     std::optional<std::string> mData;

@@ -28,10 +28,7 @@ bool sameHeaderName(std::string_view a, std::string_view lower) {
 
 DownloadTaskHandler::DownloadTaskHandler(std::string path, engine::net::Request& request,
                                          DownloadExpectation expect)
-    : mPath(std::move(path)),
-      tempPath_(mPath + ".temp"),
-      expect_(std::move(expect)),
-      buffer_(kReceiveBuffer) {
+    : mPath(std::move(path)), tempPath_(mPath + ".temp"), expect_(std::move(expect)) {
     FileUtility::CheckFileAndCreateDirWhenNeeded(tempPath_);
     openTemp("ab");
     std::error_code ec;
@@ -53,7 +50,8 @@ bool DownloadTaskHandler::openTemp(const char* mode) {
     }
     mFileStream = std::fopen(tempPath_.c_str(), mode);
     if (mFileStream) {
-        std::setvbuf(mFileStream, buffer_.data(), _IOFBF, buffer_.size());
+        // Pieces arrive in large blocks already: an extra stdio copy only costs time.
+        std::setvbuf(mFileStream, nullptr, _IONBF, 0);
     }
     return mFileStream != nullptr;
 }
@@ -72,7 +70,7 @@ void DownloadTaskHandler::hashPrefix() {
         if (got == 0) {
             break;
         }
-        sha1_.update(chunk.data(), got);
+        sha1_.feed(chunk.data(), got);
         left -= got;
     }
     std::fclose(in);
@@ -88,6 +86,7 @@ void DownloadTaskHandler::onResponse(long code, std::optional<std::uint64_t> con
         // The server sent the whole file instead of the asked range: start the partial file over.
         engine::Log::info("Range ignored by the server, restarting " + tempPath_);
         openTemp("wb");
+        sha1_.reset();
         mLocalFileSize = 0;
         CurFileSize = 0;
     }
@@ -121,7 +120,7 @@ bool DownloadTaskHandler::onData(const char* data, std::size_t size) {
         failure_ = "Cannot write " + tempPath_;
         return false;
     }
-    sha1_.update(data, size);
+    sha1_.feed(data, size);
     CurFileSize += size;
     const auto now = std::chrono::steady_clock::now();
     const double elapsed = std::chrono::duration<double>(now - LastTime).count();

@@ -120,12 +120,16 @@ void ResInfo::BeginLoadAssetAudio(std::string tag, AudioCallback onLoad) {
     requestCopy(
         tag,
         [self, onLoad](const RequestPtr& req, const std::string& t) {
-            AudioClip clip = usable(req) ? req->audioClip() : nullptr;
-            if (clip && !clip->bytes.empty()) {
-                clip->name = self->name;
+            auto data = usable(req) ? req->audioClip() : nullptr;
+            AudioClip clip;
+            if (data && !data->bytes.empty()) {
+                auto bytes =
+                    std::make_shared<std::vector<std::uint8_t>>(data->bytes.begin(), data->bytes.end());
+                clip = engine::AudioClip::songFromMemory(self->name, std::move(bytes));
+            }
+            if (clip) {
                 engine::Log::info(engine::text::formatText("(Res) Success create asset Audio, tag: {0}", t));
             } else {
-                clip = nullptr;
                 engine::Log::error(engine::text::formatText("(Res) Failed create asset Audio, tag: {0}", t));
             }
             if (onLoad) {

@@ -1,7 +1,6 @@
 #include "game/resources/ResNames.h"
 
-#include "engine/crypto/Crypto.h"
-#include "engine/platform/Config.h"
+#include "game/data/Consts.h"
 
 namespace arcroll::ResNames {
 namespace {
@@ -17,38 +16,27 @@ std::pair<std::string_view, std::string_view> splitFolder(std::string_view path)
 }  // namespace
 
 std::string GetBase64Name(std::string_view input) {
-    return engine::crypto::md5Hex(input);
+    return Consts::GetBase64Name(input);
 }
 
 std::string RES_VER() {
-    std::string version = engine::Config::getString("applicationVersion");
-    std::string out = "_";
-    for (char c : version) {
-        if (c != '.') {
-            out += c;
-        }
-    }
-    return out;
+    return Consts::RES_VER();
 }
 
 std::string RES_GROUP_CONFIG() {
-    return "config" + RES_VER();
+    return Consts::RES_GROUP_CONFIG();
 }
 
 std::string FILE_VERSION() {
-    return "allver" + RES_VER() + ".ver.txt";
+    return Consts::FILE_VERSION();
 }
 
 std::string EncryptionKey() {
-    return engine::Config::getString("EncryptionKey");
+    return Consts::EncryptionKey();
 }
 
 std::string GetSongPath(std::string_view file) {
-    std::string out = std::string(SongPath) + "/" + std::string(file);
-    if (!file.ends_with(".mp3")) {
-        out += ".mp3";
-    }
-    return out;
+    return Consts::GetSongPath(file);
 }
 
 std::string StoredTextPath(std::string_view path) {

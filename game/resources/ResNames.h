@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The resource names the store and the facade share: groups, version file
-// names, stored (digest) names and the cipher key setting.
+// The resource names the store and the facade share. The constants forward to
+// Consts (the game-wide functions); the stored-name builders are the store's own.
 namespace arcroll::ResNames {
 
 // Name of the asset resource group (song audio, note charts).

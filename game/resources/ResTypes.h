@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/net/Http.h"
 
 // Callback and result types shared by the resource store, its version lists
@@ -19,8 +20,8 @@ using ProgressCallback = std::function<void(float progress)>;
 using Failure = std::optional<std::string>;
 using InitCallback = std::function<void(const Failure& error)>;
 
-// An encoded song clip (its bytes until the audio layer decodes them).
-using AudioClip = std::shared_ptr<engine::net::AudioClipData>;
+// A song clip, streamed by the audio layer from the bytes that were loaded.
+using AudioClip = std::shared_ptr<engine::AudioClip>;
 using Texture = std::shared_ptr<const engine::net::Image>;
 // The engine has no bundle format: a bundle is the named bytes it was made from.
 struct AssetBundle {

@@ -9,6 +9,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/Numbers.h"
 #include "game/core/GameLog.h"
+#include "game/data/CommonUtil.h"
 #include "game/resources/FileUtility.h"
 #include "game/resources/VersionFormat.h"
 
@@ -20,20 +21,6 @@ namespace {
 std::unique_ptr<ResmgrNative>& instanceSlot() {
     static std::unique_ptr<ResmgrNative> s;
     return s;
-}
-
-// Free memory in mebibytes as the kernel reports it.
-long long meminfoAvailableMb() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    long long kib = 0;
-    std::string unit;
-    while (in >> key >> kib >> unit) {
-        if (key == "MemAvailable:") {
-            return kib / 1024;
-        }
-    }
-    return -1;
 }
 
 }  // namespace
@@ -60,7 +47,7 @@ ResmgrNative::ResmgrNative() {
     localurl = engine::Paths::streamingAssetsUrl();
     cacheurl = (engine::Paths::persistentDataPath() / "vercache").string();
     verLocal = std::make_shared<LocalVersion>();
-    availableMemory = meminfoAvailableMb;
+    availableMemory = [] { return static_cast<long long>(CommonUtil::GetAvailableMemory()); };
 }
 
 void ResmgrNative::BeginInit(std::string remoteURL, InitCallback onInit, std::vector<std::string> groups,

@@ -295,9 +295,14 @@ void ResourceManager::NoteDownload(const std::string& file,
 }
 
 void ResourceManager::AudioDownload(const std::string& file, std::function<void(const AudioClip&)> onload) {
-    startTask(IEGet(remoteFile(remoteUrlTest, file), true, [onload](const RequestPtr& r) {
+    startTask(IEGet(remoteFile(remoteUrlTest, file), true, [file, onload](const RequestPtr& r) {
         if (onload) {
-            onload(r->hasError() ? nullptr : r->audioClip());
+            AudioClip clip;
+            if (auto data = r->hasError() ? nullptr : r->audioClip()) {
+                clip = engine::AudioClip::songFromMemory(file, std::make_shared<std::vector<std::uint8_t>>(
+                                                                   data->bytes.begin(), data->bytes.end()));
+            }
+            onload(clip);
         }
     }));
 }

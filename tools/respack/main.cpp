@@ -44,12 +44,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arcroll_respack: %s\n", error.c_str());
         return 1;
     }
-    o.resVer = "_";
-    for (char c : engine::Config::getString("applicationVersion")) {
-        if (c != '.') {
-            o.resVer += c;
-        }
-    }
+    // RES_VER is "_" and the application version without its dots.
+    std::string version = engine::Config::getString("applicationVersion");
+    std::erase(version, '.');
+    o.resVer = "_" + version;
     o.key = engine::Config::getString("EncryptionKey");
     try {
         auto files = respack::collect(o);

@@ -23,6 +23,7 @@ bool readCatalogueEntry(const std::filesystem::path& catalogue, int id, SongFact
             facts.seconds = s.at("seconds").get<double>();
             facts.difficulty = s.at("difficulty").get<int>();
             facts.key = s.at("key").get<std::string>();
+            facts.previewStart = s.value("mp3_start", 0.0);
             return true;
         }
         error = "song " + std::to_string(id) + " is not in the catalogue";

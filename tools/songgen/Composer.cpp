@@ -52,7 +52,8 @@ struct Plan {
     int bars;
 };
 
-std::vector<Plan> planSections(int totalBars) {
+// `chorusBar`: where the first chorus should start (the preview window), 0 for no wish.
+std::vector<Plan> planSections(int totalBars, int chorusBar) {
     std::vector<Plan> out;
     if (totalBars < 24) {
         // A short song: a quick intro, one verse, a chorus with a breath in the middle.
@@ -69,9 +70,19 @@ std::vector<Plan> planSections(int totalBars) {
         out.push_back({SectionKind::Outro, 2});
         return out;
     }
-    const std::vector<Plan> first = {
-        {SectionKind::Intro, 4}, {SectionKind::Verse, 8}, {SectionKind::Build, 4}, {SectionKind::Chorus, 8},
-        {SectionKind::Verse, 8}, {SectionKind::Build, 4}, {SectionKind::Chorus, 8}};
+    std::vector<Plan> first;
+    if (chorusBar >= 16) {
+        first = {{SectionKind::Intro, 4}, {SectionKind::Verse, chorusBar - 8}, {SectionKind::Build, 4}};
+    } else if (chorusBar >= 12) {
+        first = {{SectionKind::Intro, 4}, {SectionKind::Verse, chorusBar - 8}, {SectionKind::Build, 4}};
+    } else if (chorusBar >= 8) {
+        first = {{SectionKind::Intro, 4}, {SectionKind::Verse, chorusBar - 4}};
+    } else {
+        first = {{SectionKind::Intro, 4}, {SectionKind::Verse, 8}, {SectionKind::Build, 4}};
+    }
+    for (Plan p : {Plan{SectionKind::Chorus, 8}, Plan{SectionKind::Verse, 8}, Plan{SectionKind::Build, 4},
+                   Plan{SectionKind::Chorus, 8}})
+        first.push_back(p);
     const std::vector<Plan> cycle = {
         {SectionKind::Break, 8}, {SectionKind::Build, 4}, {SectionKind::Chorus, 8}};
     int outro = 4;
@@ -89,6 +100,13 @@ std::vector<Plan> planSections(int totalBars) {
     while (!out.empty() && out.back().kind == SectionKind::Build) {
         left += out.back().bars;
         out.pop_back();
+    }
+    // Nor from a verse: its second half becomes the last chorus.
+    if (!out.empty() && out.back().kind == SectionKind::Verse && out.back().bars + left >= 12) {
+        int span = out.back().bars + left;
+        out.back().bars = 4;
+        out.push_back({SectionKind::Chorus, span - 4});
+        left = 0;
     }
     for (auto it = out.rbegin(); it != out.rend(); ++it) {
         if (it->kind == SectionKind::Chorus) {
@@ -461,7 +479,7 @@ private:
                 break;
             }
             case SectionKind::Verse:
-                emit(verseHook_, s.firstBar, s.bars, 0.6f, gentle_ ? 5 : 4);
+                emit(verseHook_, s.firstBar, s.bars, 0.5f, 5);
                 break;
             case SectionKind::Break: {
                 // Long held notes over the pad: one chord tone per bar.
@@ -539,7 +557,9 @@ Score compose(const SongFacts& facts) {
     bars = std::max(8, bars + (bars % 2));
     score.bars = bars;
     int at = 0;
-    for (const Plan& p : planSections(bars)) {
+    int chorusBar =
+        facts.previewStart > 0 ? static_cast<int>(std::lround((facts.previewStart - kLeadIn) / bar)) : 0;
+    for (const Plan& p : planSections(bars, chorusBar)) {
         Section s;
         s.kind = p.kind;
         s.firstBar = at;

@@ -13,6 +13,7 @@ struct SongFacts {
     double seconds = 60;
     int difficulty = 1;
     std::string key = "A minor";
+    double previewStart = 0;  // where the song list's preview starts: the first chorus is put there
 };
 
 // Root pitch class (C = 0) and mode of a key such as "F# minor"; false when unreadable.

@@ -149,3 +149,22 @@ TEST(AudioVoice, TwoVoicesAreSummed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioVoice, StaysUsableAfterTheAudioSystemShutsDown) {
+    std::unique_ptr<engine::AudioVoice> voice;
+    {
+        audiotest::NullAudio audio;
+        voice = std::make_unique<engine::AudioVoice>();
+        voice->setClip(audiotest::rampClip(audio.rate(), audio.rate()));
+        voice->play();
+        audio.device->advance(0.1);
+    }
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_GT(voice->time(), 0.05);
+    voice->stop();
+    EXPECT_DOUBLE_EQ(voice->time(), 0.0);
+}
+
+}  // namespace

@@ -49,6 +49,16 @@ TEST_F(DrawListTest, ImagesBecomeScreenQuadsWithTheirSpriteAndColour) {
     EXPECT_EQ(list_.textures[q.texture].atlas, "testatlas");
     EXPECT_EQ(q.clip, (UiRect{0, 0, 1080, 2340}));
 
+    // Keeping the sprite's 2:1 shape in a 100 x 50 box that was made square.
+    o->getComponent<RectTransform>()->sizeDelta = {100, 100};
+    img->preserveAspect = true;
+    UiSystem::setScreen({720, 1560});
+    UiSystem::buildDrawList(list_);
+    ASSERT_EQ(list_.quads.size(), 1u);
+    EXPECT_FLOAT_EQ(list_.quads[0].pos[2].x - list_.quads[0].pos[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(list_.quads[0].pos[0].y - list_.quads[0].pos[2].y, 50.0f);
+    EXPECT_FLOAT_EQ(list_.quads[0].pos[0].y, 1560.0f - 755.0f) << "centred in the box";
+
     img->setSprite("testatlas", "no_such_sprite");
     UiSystem::buildDrawList(list_);
     EXPECT_TRUE(list_.quads.empty()) << "a missing sprite leaves the image empty";
@@ -136,6 +146,29 @@ TEST_F(DrawListTest, TextDrawsGlyphQuadsInsideItsRectangle) {
     const auto& glyph = list_.textures[list_.quads[0].texture];
     EXPECT_TRUE(UiFonts::glyphAtlas().dirty(glyph.page)) << "new glyphs wait for an upload";
     EXPECT_EQ(text->lastLayout().lines.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteAtlasTest, ParsesRectsAndBordersAndRefusesWhatIsNotAnAtlas) {
+    const auto atlas = SpriteAtlas::parse("common", R"({ "texture": "common.png", "width": 200, "height": 100,
+        "sprites": { "star1": [0, 0, 50, 50], "btn": { "rect": [100, 20, 80, 40], "border": [8, 4, 8, 4] },
+                     "broken": [1, 2] } })");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->texture(), "common.png");
+    const Sprite* btn = atlas->sprite("btn");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_FLOAT_EQ(btn->u0, 0.5f);
+    EXPECT_FLOAT_EQ(btn->v0, 0.2f);
+    EXPECT_FLOAT_EQ(btn->u1, 0.9f);
+    EXPECT_FLOAT_EQ(btn->v1, 0.6f);
+    EXPECT_EQ(btn->border, glm::vec4(8, 4, 8, 4));
+    EXPECT_NE(atlas->sprite("star1"), nullptr);
+    EXPECT_EQ(atlas->sprite("broken"), nullptr);
+    EXPECT_FALSE(SpriteAtlas::parse("x", "not json"));
+    EXPECT_FALSE(SpriteAtlas::parse("x", R"({ "sprites": {} })")) << "no texture size";
 }
 
 }  // namespace

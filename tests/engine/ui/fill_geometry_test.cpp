@@ -121,3 +121,25 @@ TEST(FillGeometryTest, RadialOnAWideRectangleStaysInside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SlicedGeometryTest, CornersKeepTheirSizeAndTheMiddleStretches) {
+    const UiRect r{0, 0, 200, 100};
+    const auto pieces = slicedGeometry(r, {0, 1, 1, -1}, {20, 10, 30, 40}, {0.25f, 0.125f, 0.375f, 0.5f});
+    ASSERT_EQ(pieces.size(), 9u);
+    EXPECT_FLOAT_EQ(fillArea(pieces), 200.0f * 100.0f);
+    // Bottom-left corner: 20 x 10, sampling the sprite's bottom-left quarter width, eighth height.
+    EXPECT_EQ(pieces[0].pos[2], glm::vec2(20, 10));
+    EXPECT_EQ(pieces[0].uv[2], glm::vec2(0.25f, 0.875f));
+    // Top-right corner: 30 x 40.
+    EXPECT_EQ(pieces[8].pos[0], glm::vec2(170, 60));
+    EXPECT_EQ(pieces[8].uv[0], glm::vec2(0.625f, 0.5f));
+    // Borders wider than the rectangle shrink in proportion; zero borders leave no sliver.
+    const auto narrow = slicedGeometry({0, 0, 30, 100}, {0, 1, 1, -1}, {20, 0, 20, 0}, {0.25f, 0, 0.25f, 0});
+    ASSERT_EQ(narrow.size(), 2u) << "no middle column and no top or bottom row";
+    EXPECT_FLOAT_EQ(narrow[0].pos[1].x, 15.0f);
+    EXPECT_TRUE(slicedGeometry({0, 0, 0, 10}, {0, 1, 1, -1}, {1, 1, 1, 1}, {0.1f, 0.1f, 0.1f, 0.1f}).empty());
+}
+
+}  // namespace

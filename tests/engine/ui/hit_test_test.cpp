@@ -57,7 +57,10 @@ TEST_F(HitTest, HighCanvasLiesAboveTheMainCanvasWhateverTheSceneOrder) {
     high_->transform()->setAsFirstSibling();
     tap(at(360, 780));
     tap(at(360 + 150, 780));
-    EXPECT_EQ(clicks, (std::vector<std::string>{"Popup", "Screen"}));
+    // Even when a scene template gave both canvases the same sorting order.
+    high_->getComponent<Canvas>()->sortingOrder = 0;
+    tap(at(360, 780));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Popup", "Screen", "Popup"}));
 }
 
 TEST_F(HitTest, CanvasGroupsLockOrPassThrough) {
@@ -165,8 +168,13 @@ TEST_F(HitTest, TogglesInAGroupAndASlider) {
             [&changes, i](bool on) { changes.push_back(std::to_string(i) + (on ? "+" : "-")); });
         toggles.push_back(t);
     }
+    GameObject* check = box("Check", toggles[0]->gameObject(), {0, 0}, {20, 20});
+    check->getComponent<Image>()->raycastTarget = false;
+    toggles[0]->graphic = engine::Ref<Graphic>(check->getComponent<Image>());
     toggles[0]->setIsOn(true);
+    EXPECT_TRUE(check->getComponent<Image>()->enabled()) << "the check mark shows while on";
     tap(at(360, 780));  // T1 on: T0 goes off
+    EXPECT_FALSE(check->getComponent<Image>()->enabled());
     tap(at(360, 780));  // T1 again: stays on, the group needs one on
     group->allowSwitchOff = true;
     tap(at(360, 780));  // now it may go off

@@ -206,3 +206,37 @@ TEST(ScrollMotionTest, GlidesSlowsAndStopsAtTheEdges) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListLayoutTest, VisibleRangeCountsEveryEntryThatOverlapsTheWindow) {
+    ListLayout l;
+    l.rebuild(1000, [](int i) { return i == 0 ? 354.0f : 155.0f; });
+    // Offsets 0, 354, 509, 664, 819, 974, 1129, 1284, 1439...
+    struct Case {
+        float scroll;
+        float viewport;
+        int first;
+        int last;
+    };
+    for (const Case c :
+         {Case{0, 1000, 0, 5}, Case{354, 1000, 1, 7}, Case{353.5f, 1000, 0, 7}, Case{0, 974, 0, 4},
+          Case{0, 974.5f, 0, 5}, Case{l.maxScroll(1000), 1000, 993, 999}, Case{0, 0, 0, -1}}) {
+        const auto [f, last] = l.visibleRange(c.scroll, c.viewport);
+        EXPECT_EQ(f, c.first) << c.scroll << " + " << c.viewport;
+        EXPECT_EQ(last, c.last) << c.scroll << " + " << c.viewport;
+    }
+    l.rebuild(
+        3, [](int) { return 100.0f; }, 10.0f, 20.0f, 30.0f);
+    EXPECT_FLOAT_EQ(l.offsetOf(2), 20.0f + 2 * 110.0f);
+    EXPECT_FLOAT_EQ(l.contentSize(), 20.0f + 3 * 100.0f + 2 * 10.0f + 30.0f);
+    EXPECT_EQ(l.visibleRange(0, 20).second, -1) << "the top padding alone shows no entry";
+    EXPECT_FLOAT_EQ(l.scrollFor(1, 100.0f), 130.0f);
+    EXPECT_FLOAT_EQ(l.scrollFor(1, 200.0f, 1.0f), 30.0f) << "entry 1 at the bottom of a 200 window";
+    EXPECT_FLOAT_EQ(l.scrollFor(2, 200.0f), l.maxScroll(200.0f)) << "the last entry cannot reach the top";
+    l.rebuild(0, [](int) { return 1.0f; });
+    EXPECT_EQ(l.visibleRange(0, 100).second, -1);
+    EXPECT_FLOAT_EQ(l.scrollFor(3, 100.0f), 0.0f);
+}
+
+}  // namespace

@@ -2,18 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/net/Http.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MessageBus.h"
 #include "engine/scene/Resources.h"
 #include "engine/storage/Preferences.h"
+#include "game/resources/ResourceManager.h"
 
 namespace arcroll {
 namespace {
@@ -216,6 +222,34 @@ TEST_F(AudioScriptTest, EffectVoicesGrowToTheMostThatEverOverlappedAndAreReused)
     a->playSound("switch_page", 1.0f);
     EXPECT_EQ(a->m_soundPlayer.size(), 3u);
     EXPECT_EQ(a->m_soundPlayer[0].get()->clip()->name(), "switch_page");
+}
+
+TEST_F(AudioScriptTest, SongsHeldByTheResourceFacadePlayAsStreamedClips) {
+    AudioScript::setSongSource(nullptr, nullptr);
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>();
+    std::ifstream in(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songs" / "Songs" / "1002.mp3",
+                     std::ios::binary);
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes->empty());
+    ResourceManager::Instance()->loadedAudio["Songs/1002.mp3"] =
+        engine::AudioClip::songFromMemory("Songs/1002.mp3", std::move(bytes));
+
+    AudioScript* a = AudioScript::getAudioScript();
+    a->TryPlay(1002, 17.5f, 34.9f, nullptr);
+    EXPECT_EQ(loaded_, 1);
+    auto clip = music().clip();
+    ASSERT_TRUE(clip);
+    EXPECT_TRUE(clip->isStreamed());
+    EXPECT_GT(clip->length(), 60.0);
+
+    bool called = false;
+    a->playMusicByDownFile(
+        "1002", false, [&] { called = true; }, nullptr);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(music().clip(), clip);  // the facade's clip, reused
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_GT(music().time(), 0.3);
 }
 
 }  // namespace

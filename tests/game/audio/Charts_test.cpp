@@ -214,3 +214,31 @@ TEST(GeneratedCharts, OnlyTheServerSongIsListedAsServerOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The song list previews [mp3_start, mp3_end): the composer puts the first chorus there.
+TEST(GeneratedSongs, ThePreviewWindowOpensOnTheFirstChorus) {
+    json cat = readJson(std::filesystem::path(ARCROLL_SOURCE_DIR) / "content" / "songs" / "catalogue.json");
+    for (const auto& row : cat["songs"]) {
+        const int id = row["id"].get<int>();
+        const double start = row["mp3_start"].get<double>();
+        if (start <= 0)
+            continue;
+        SCOPED_TRACE(id);
+        json events = readJson(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songevents" /
+                               (std::to_string(id) + ".json"));
+        double chorus = -1;
+        for (const auto& s : events["sections"]) {
+            if (s["kind"] == "chorus") {
+                chorus = s["start"].get<double>();
+                break;
+            }
+        }
+        EXPECT_NEAR(chorus, start, 0.6);
+        EXPECT_GE(events["length"].get<double>(), 60.0);
+        EXPECT_LE(events["length"].get<double>(), 150.0);
+    }
+}
+
+}  // namespace

@@ -76,5 +76,36 @@ TEST(LevelEndToEnd, WithoutInputTheLivesGoOnScheduleAndTheBallDies) {
     EXPECT_EQ(h.level->score, 0);
 }
 
+// A song the game ships, with every note type, played start to end by the autoplay.
+TEST(LevelEndToEnd, AutoplayClearsAShippedSong) {
+    const std::string file = std::string(ARCROLL_ASSETS_DIR) + "/../generated/songs/Notes/1006";
+    std::ifstream in(file);
+    if (!in)
+        GTEST_SKIP() << "the song tools have not generated " << file;
+    std::stringstream text;
+    text << in.rdbuf();
+    auto chart = NoteChart::ParseNoteList(text.str());
+    ASSERT_TRUE(chart);
+    SongEntity::prepareChart(*chart);
+    std::map<BlockType, int> count;
+    for (const NodeData& n : *chart)
+        ++count[n.type];
+    ASSERT_EQ(count.size(), 8u);  // every type is in it
+
+    LevelHarness h;
+    AutoplayInput autoplay;
+    engine::input::Input::setSource(&autoplay);
+    ASSERT_TRUE(h.load(*chart));
+    ASSERT_TRUE(h.start());
+    h.runUntil([&] { return GameLayer::Instance() == nullptr; }, 130 * 120);
+    const RunResult& r = GameLayer::lastRun();
+    EXPECT_TRUE(r.isEnd);
+    EXPECT_TRUE(h.hud.missClocks.empty());
+    EXPECT_EQ(h.layers.count("GameReliveLayer"), 0);
+    EXPECT_EQ(r.getStarCount, 3);
+    EXPECT_EQ(r.getDiamondCount, count[BlockType::Diamond]);
+    EXPECT_TRUE(r.mIsGetKey);
+}
+
 }  // namespace
 }  // namespace arcroll::testing

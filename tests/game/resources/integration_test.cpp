@@ -20,8 +20,11 @@ protected:
         StoreFixture::SetUp();
         tableA = "id\tname\n1\tMoonwake\n";
         tableB = "key\tvalue\n\xE6\x98\x9F\t3\n";  // UTF-8 survives the cipher
-        packagedSong = patternBytes(50000, 11);
-        serverSong = patternBytes(400000, 12);
+        // Two of the game's rendered songs, so the audio layer can open the clips.
+        const fs::path rendered = fs::path(ARCROLL_GENERATED_SONGS) / "Songs";
+        packagedSong = readFile(rendered / "1001.mp3");
+        serverSong = readFile(rendered / "1010.mp3");
+        ASSERT_FALSE(packagedSong.empty() || serverSong.empty()) << "songs not rendered in " << rendered;
         chart = "{\"notes\":[{\"t\":1.5,\"type\":1}]}";
         writeFile(content.path() / "Tables/A.txt", tableA);
         writeFile(content.path() / "Tables/B.txt", tableB);
@@ -76,7 +79,9 @@ TEST_F(Packed, PackerLaysOutBothFoldersAsTheStoreReadsThem) {
     EXPECT_FALSE(fs::exists(streaming() / "resources" / song));           // server only
     EXPECT_EQ(readFile(server.path() / "resources" / song), serverSong);  // audio is stored plain
     const std::string list = readFile(server.path() / "resources.ver.txt");
-    EXPECT_NE(list.find(song + "|" + sha1(serverSong) + "|400000\n"), std::string::npos) << list;
+    EXPECT_NE(list.find(song + "|" + sha1(serverSong) + "|" + std::to_string(serverSong.size()) + "\n"),
+              std::string::npos)
+        << list;
     EXPECT_EQ(readFile(server.path() / ResNames::FILE_VERSION()).find("Ver:1\n"), 0u);
     EXPECT_NE(readFile(streaming() / ResNames::FILE_VERSION())
                   .find("resources|" + sha1(readFile(streaming() / "resources.ver.txt")) + "|1\n"),
@@ -102,8 +107,9 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
             "1010", [&](const AudioClip& c) { clip = c, called = true; }, [&](float p) { progress = p; });
         ASSERT_TRUE(run(e, [&] { return called; }));
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->bytes, serverSong);
-        EXPECT_EQ(clip->name, stored);
+        EXPECT_EQ(clip->name(), stored);
+        EXPECT_TRUE(clip->isStreamed());
+        EXPECT_GT(clip->length(), 1.0);
         EXPECT_EQ(progress, 1.0f);
         EXPECT_TRUE(rm->IsLoadAudio(1010));
         EXPECT_EQ(readFile(cache() / "resources" / stored), serverSong);
@@ -112,7 +118,8 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
         EXPECT_EQ(info->state, ResState_UseDownloaded);
         EXPECT_EQ(info->hash, sha1(serverSong));
         EXPECT_NE(
-            readFile(cache() / "resources.ver.txt").find(stored + "|" + sha1(serverSong) + "|400000|2\n"),
+            readFile(cache() / "resources.ver.txt")
+                .find(stored + "|" + sha1(serverSong) + "|" + std::to_string(serverSong.size()) + "|2\n"),
             std::string::npos);
         EXPECT_NE(readFile(cache() / "vercache.ver.txt").find("resources|"), std::string::npos);
         EXPECT_NE(nginx.accessLog().find("GET /resources/" + stored + " 206"), std::string::npos);
@@ -127,7 +134,7 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
         AudioClip local;
         rm->LoadAudio("Songs/1001.mp3", [&](const AudioClip& c) { local = c; });
         ASSERT_TRUE(run(e, [&] { return local != nullptr; }));
-        EXPECT_EQ(local->bytes, packagedSong);
+        EXPECT_EQ(local->name(), ResNames::StoredMediaPath("Songs/1001.mp3"));
         EXPECT_EQ(nginx.accessLog().find(ResNames::StoredMediaPath("Songs/1001.mp3")), std::string::npos);
     }
     nginx.stop();
@@ -139,7 +146,7 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
         rm->LoadAudio("1010", [&](const AudioClip& c) { clip = c, called = true; });
         ASSERT_TRUE(run(e, [&] { return called; }));
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->bytes, serverSong);
+        EXPECT_GT(clip->length(), 1.0);
         EXPECT_EQ(store().GetResInfo("resources", stored)->state, ResState_UseDownloaded);
     }
 }

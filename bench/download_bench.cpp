@@ -1,0 +1,211 @@
+// Download throughput of the resource store against the curl command line,
+// both fetching the same files from nginx on 127.0.0.1 in the same run:
+// 40 files of 1 MB and one of 200 MB, five at a time. Also reports the HEAD
+// probe's cost per request and the per-frame cost of the store's step while
+// five requests run. The goal: the store reaches at least 0.8 of curl's throughput.
+//
+//   build/release/bench/bench_download [--runs N]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/net/Http.h"
+#include "engine/platform/Config.h"
+#include "engine/platform/Log.h"
+#include "engine/storage/Paths.h"
+#include "game/resources/ResmgrNative.h"
+// The nginx harness of the tests, compiled in (the benchmarks do not link the test support).
+#include "tests/support/NginxServer.cpp"
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+using arcroll::testsupport::NginxServer;
+using arcroll::testsupport::TempDir;
+
+namespace {
+
+constexpr int kSmallFiles = 40;
+constexpr std::size_t kSmall = 1 << 20;
+constexpr std::size_t kLarge = 200u << 20;
+constexpr double kTotalBytes = static_cast<double>(kSmallFiles * kSmall + kLarge);
+
+std::vector<std::string> fileNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kSmallFiles; ++i) {
+        names.push_back("small" + std::to_string(i) + ".bin");
+    }
+    names.push_back("large.bin");
+    return names;
+}
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double runCurl(const std::string& base, const fs::path& out) {
+    fs::remove_all(out);
+    fs::create_directories(out);
+    std::string cmd = "curl -s -Z --parallel-max 5";
+    for (const auto& n : fileNames()) {
+        cmd += " -o '" + (out / n).string() + "' " + base + "/bench/" + n;
+    }
+    const auto t0 = Clock::now();
+    if (std::system(cmd.c_str()) != 0) {
+        std::fprintf(stderr, "curl failed\n");
+    }
+    return seconds(Clock::now() - t0);
+}
+
+struct StoreRun {
+    double wall = 0;
+    long frames = 0;
+    double stepMean = 0;      // mean store step with requests running, seconds
+    double stepMax = 0;       // longest store step
+    double stepMeanFive = 0;  // mean step while five requests ran
+};
+
+StoreRun runStore(const std::string& base, const fs::path& data) {
+    fs::remove_all(data);
+    engine::Paths::setPersistentDataPath(data);
+    arcroll::ResmgrNative::ResetForTests();
+    auto& store = arcroll::ResmgrNative::Instance();
+    store.remoteurl = base + "/{0}";
+    store.taskMaxCount = 5;
+    store.availableMemory = [] { return 1LL << 20; };
+    auto vi = std::make_shared<arcroll::VerInfo>("bench", "", 0);
+    store.verLocal->groups["bench"] = vi;
+    store.verLocal->mGroups = {"bench"};
+    int done = 0;
+    int failed = 0;
+    const auto t0 = Clock::now();
+    for (const auto& n : fileNames()) {
+        store.Download(
+            "bench", n,
+            [&, n](const arcroll::ResInfoPtr&, const arcroll::Failure& e) {
+                if (std::getenv("ARCROLL_BENCH_TRACE")) {
+                    std::fprintf(stderr, "%8.1f ms %s\n", seconds(Clock::now() - t0) * 1e3, n.c_str());
+                }
+                ++done;
+                failed += e.has_value();
+            },
+            nullptr);
+    }
+    StoreRun r;
+    double sum = 0;
+    double sumFive = 0;
+    long five = 0;
+    auto last = Clock::now();
+    const int total = static_cast<int>(fileNames().size());
+    while (done < total) {
+        const auto now = Clock::now();
+        const float dt = static_cast<float>(seconds(now - last));
+        last = now;
+        engine::net::Http::poll();
+        const bool fiveRunning = store.runners.size() == 5;
+        const auto s0 = Clock::now();
+        store.Update(dt);
+        const double step = seconds(Clock::now() - s0);
+        sum += step;
+        r.stepMax = std::max(r.stepMax, step);
+        if (fiveRunning) {
+            sumFive += step;
+            ++five;
+        }
+        ++r.frames;
+    }
+    r.wall = seconds(Clock::now() - t0);
+    r.stepMean = sum / static_cast<double>(std::max(1L, r.frames));
+    r.stepMeanFive = sumFive / static_cast<double>(std::max(1L, five));
+    if (failed) {
+        std::fprintf(stderr, "%d downloads failed\n", failed);
+    }
+    return r;
+}
+
+double headCost(const std::string& base, int count) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        auto r = engine::net::Request::create(base + "/bench/small0.bin", engine::net::Method::Head);
+        r->send();
+        while (!r->isDone()) {
+            engine::net::Http::poll();
+        }
+    }
+    return seconds(Clock::now() - t0) / count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 3;
+    bool storeOnly = false;  // for profiling the store alone
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[i + 1]));
+        }
+        storeOnly = storeOnly || std::string(argv[i]) == "--store-only";
+    }
+    engine::Log::setMinimumLevel(engine::LogLevel::Warning);
+    TempDir root;
+    // ARCROLL_BENCH_WORK picks the folder both sides download into (for example a tmpfs, to take the disk
+    // out).
+    TempDir scratch;
+    const fs::path workDir =
+        std::getenv("ARCROLL_BENCH_WORK") ? fs::path(std::getenv("ARCROLL_BENCH_WORK")) : scratch.path();
+    {
+        std::string chunk = arcroll::testsupport::patternBytes(kSmall, 1);
+        for (int i = 0; i < kSmallFiles; ++i) {
+            arcroll::testsupport::writeFile(root.path() / "bench" / ("small" + std::to_string(i) + ".bin"),
+                                            chunk);
+        }
+        std::ofstream big(root.path() / "bench/large.bin", std::ios::binary);
+        for (std::size_t off = 0; off < kLarge; off += kSmall) {
+            big.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        }
+    }
+    NginxServer nginx({root.path(), ""});
+    if (!nginx.running()) {
+        std::fprintf(stderr, "nginx did not start: %s\n", nginx.errorLog().c_str());
+        return 1;
+    }
+    if (storeOnly) {
+        for (int i = 0; i < runs; ++i) {
+            const StoreRun s = runStore(nginx.baseUrl(), workDir / "store");
+            std::printf("store %.0f MB/s\n", kTotalBytes / s.wall / 1e6);
+        }
+        return 0;
+    }
+    std::printf("%-6s %12s %12s %10s %8s %14s %14s %14s\n", "run", "curl MB/s", "store MB/s", "ratio",
+                "frames", "step mean us", "step@5 us", "step max us");
+    double bestRatio = 0;
+    std::vector<double> ratios;
+    for (int i = 0; i < runs; ++i) {
+        // Alternate the order so neither side always runs while the other's writes are flushed.
+        double c = 0;
+        StoreRun s;
+        if (i % 2 == 0) {
+            c = runCurl(nginx.baseUrl(), workDir / "curl");
+            s = runStore(nginx.baseUrl(), workDir / "store");
+        } else {
+            s = runStore(nginx.baseUrl(), workDir / "store");
+            c = runCurl(nginx.baseUrl(), workDir / "curl");
+        }
+        const double ratio = c / s.wall;
+        ratios.push_back(ratio);
+        bestRatio = std::max(bestRatio, ratio);
+        std::printf("%-6d %12.0f %12.0f %10.2f %8ld %14.1f %14.1f %14.1f\n", i + 1, kTotalBytes / c / 1e6,
+                    kTotalBytes / s.wall / 1e6, ratio, s.frames, s.stepMean * 1e6, s.stepMeanFive * 1e6,
+                    s.stepMax * 1e6);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios[ratios.size() / 2];
+    std::printf("throughput ratio store/curl: median %.2f (goal >= 0.80) %s\n", median,
+                median >= 0.8 ? "PASS" : "FAIL");
+    std::printf("HEAD probe cost per request on loopback: %.1f us\n", headCost(nginx.baseUrl(), 200) * 1e6);
+    arcroll::ResmgrNative::ResetForTests();
+    return median >= 0.8 ? 0 : 1;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "game/ads/AdnManager.h"
+#include "game/data/AdType.h"
+
+namespace arcroll {
+
+// The ad facade the screens call. Ads are off for every player: a rewarded
+// action is granted at once, interstitial and app-open ads are never asked
+// for, and while `isNoAds` (a setting of the facade's object) is on banners
+// are neither shown nor hidden.
+class AdsManager : public engine::Component {
+public:
+    // The facade, found on first use (created on its own kept object when the scene has none).
+    static AdsManager* Instance();
+
+    // Installs the bridge (this build: the base bridge, which shows nothing).
+    void Init();
+    // Grants the reward of `type` to `src` at once.
+    void ShowRewardAds(AdType type, IAdRewarded* src);
+    // Interstitials are never shown: returns at once.
+    void ShowInterstitialVideo(AdType type, const std::string& showType);
+    // App-open ads are never shown: returns at once.
+    void ShowOpenAd();
+    // Asks the bridge for the banner (not while isNoAds or when banners are not allowed).
+    void ShowBanner();
+    // Takes the banner down under the same condition.
+    void HideBanner();
+    // The mediation service's debugger.
+    void ShowDebugView();
+    // The free-diamonds reward with no one waiting for it.
+    void OnClickShowReward();
+
+    AdType rewardType = AdType::FreeRevive;
+    AdType interType = AdType::FreeRevive;
+    IAdRewarded* source = nullptr;
+    bool isNoAds = true;
+    bool allowBanner = true;
+    bool isRewarded = false;
+    bool IsBannerShow = false;
+
+    static inline std::unique_ptr<AdnManager> adMgr;
+    static inline bool pauseOnOther = false;
+    static inline bool pauseOnNonative = false;
+    static inline bool canShowOpenAdOnStart = false;
+    static inline bool resumeCanShow = false;
+
+protected:
+    void awake() override;
+    void onDestroy() override;
+};
+
+}  // namespace arcroll

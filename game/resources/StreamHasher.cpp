@@ -1,0 +1,67 @@
+#include "game/resources/StreamHasher.h"
+
+namespace arcroll {
+
+StreamHasher::StreamHasher() : thread_([this] { run(); }) {}
+
+StreamHasher::~StreamHasher() {
+    {
+        std::lock_guard lock(m_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+}
+
+void StreamHasher::feed(const char* data, std::size_t size) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return backlog_ < kMaxBacklog; });
+    std::string chunk;
+    if (!spare_.empty()) {
+        chunk = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    chunk.assign(data, size);
+    chunks_.push_back(std::move(chunk));
+    backlog_ += size;
+    cv_.notify_all();
+}
+
+void StreamHasher::reset() {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return !busy_; });
+    chunks_.clear();
+    backlog_ = 0;
+    cv_.notify_all();
+    (void)sha1_.finishBase64();  // finishing starts the digest over
+}
+
+std::string StreamHasher::finishBase64() {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return chunks_.empty() && !busy_; });
+    return sha1_.finishBase64();
+}
+
+void StreamHasher::run() {
+    std::unique_lock lock(m_);
+    for (;;) {
+        cv_.wait(lock, [&] { return stop_ || !chunks_.empty(); });
+        if (chunks_.empty()) {
+            return;  // stopping with nothing left
+        }
+        std::string chunk = std::move(chunks_.front());
+        chunks_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        sha1_.update(chunk.data(), chunk.size());
+        lock.lock();
+        busy_ = false;
+        backlog_ -= chunk.size();
+        if (spare_.size() < 64) {
+            spare_.push_back(std::move(chunk));
+        }
+        cv_.notify_all();
+    }
+}
+
+}  // namespace arcroll

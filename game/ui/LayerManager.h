@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+#include "game/data/Consts.h"
+#include "game/ui/LayerBase.h"
+
+namespace arcroll {
+
+// Opens every screen and popup by id from its template "Prefabs/Layers/<Name>"
+// and puts it under the root its open mode names. There is no stack: it only
+// remembers the last shown normal layer, the last shown child layer and the
+// last closed layer; each layer closes itself.
+class LayerManager {
+public:
+    // Opens `layer`; `parent` is used for Child layers only. Null when the template is
+    // missing or has no LayerBase on its root.
+    static LayerBase* ShowLayer(Consts::Layer layer, engine::Transform* parent = nullptr);
+
+    // Pops `aniTrans` in: scale 0, to 1.1 over 0.3 s, then to 1 over 0.1 s.
+    static void layerShowAni(engine::Transform& aniTrans);
+    // Pops `aniTrans` out: to 1.2 over 0.1 s, to 0 over 0.2 s, then `callback`.
+    static void layerCloseAni(engine::Transform& aniTrans, std::function<void()> callback);
+
+    // The enumerator's name ("GameUILayer"); empty for a value outside the enumeration.
+    static std::string_view LayerName(Consts::Layer layer);
+    // Forgets the remembered ids and layers (a new game session, a new test).
+    static void Reset();
+
+    // Normal layers that re-opening re-activates. Nothing registers into it by default.
+    static inline std::map<Consts::Layer, engine::Ref<LayerBase>> normalLayers;
+    static inline Consts::Layer curShowLayer = Consts::Layer::MainLayer;
+    static inline Consts::Layer childLayer = Consts::Layer::SongLayer;
+    static inline Consts::Layer curLastLayer = Consts::Layer::MainLayer;
+};
+
+}  // namespace arcroll
