@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/Screenshot.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
@@ -53,13 +54,19 @@ int runHeadless(const Options& options) {
     engine::EngineOptions engineOptions;
     engineOptions.fixedStep = 1.0 / 120.0;
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
-    auto renderer = engine::render::RenderSystem::createHeadless();
+    std::unique_ptr<engine::Window> shotWindow;  // opened only to draw a screenshot
+    std::string error;
+    auto renderer = arcroll::app::headlessRenderer(options, shotWindow, error);
+    if (!renderer) {
+        return fail(error);
+    }
     renderer->attach(engine);
+    arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, false);
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
         engine.step();
     }
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
-    return 0;
+    return screenshot.exitStatus();
 }
 
 int runWindowed(const Options& options) {
@@ -74,6 +81,7 @@ int runWindowed(const Options& options) {
         return fail(error);
     }
     renderer->attach(engine);  // draws in each frame's Render stage
+    arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, false);
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
         const engine::WindowEvents events = window->pollEvents();
         if (events.quitRequested) {
@@ -84,7 +92,7 @@ int runWindowed(const Options& options) {
         }
     }
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
-    return 0;
+    return screenshot.exitStatus();
 }
 
 }  // namespace
@@ -131,6 +139,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    arcroll::app::prepareScreenshotVideo(*options);
     const int status = options->headless ? runHeadless(*options) : runWindowed(*options);
     engine::Preferences::close();
     engine::Log::closeFile();

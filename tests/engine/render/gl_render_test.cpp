@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -199,19 +200,31 @@ TEST_F(GlRender, ParticlesAndUiOverlayAreDrawn) {
     EXPECT_EQ(system_->stats().uiDraws, 1);
 }
 
-TEST_F(GlRender, ScreenshotWritesThePng) {
-    quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 1});
+TEST_F(GlRender, ScreenshotWritesTheFrameAsAPng) {
+    quad({0, 1.2f, 5}, 1.0f, "unlit", {1, 0, 0, 1});
     render();
+    const glm::ivec2 red = screenOf({0, 1.2f, 5});
+    ASSERT_LT(red.y, kSize / 2 - 10);
     const std::string path = ::testing::TempDir() + "gl_render_test_shot.png";
     std::string error;
     ASSERT_TRUE(system_->saveScreenshot(path, error)) << error;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
-    unsigned char magic[8] = {};
-    EXPECT_EQ(std::fread(magic, 1, 8, f), 8u);
-    std::fclose(f);
-    EXPECT_EQ(magic[1], 'P');
-    EXPECT_EQ(magic[2], 'N');
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_TRUE(png) << stbi_failure_reason();
+    EXPECT_EQ(w, kSize);
+    EXPECT_EQ(h, kSize);
+    // Rows top down, as the frame reads: the red square above the middle, nothing below.
+    auto at = [&](int x, int y) {
+        const unsigned char* p =
+            png + (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    expectNear(at(red.x, red.y), {255, 0, 0}, 2, "the square in the saved image");
+    expectNear(at(red.x, kSize - 1 - red.y), {0, 0, 0}, 2, "its mirror image below the middle");
+    EXPECT_EQ(png[3], 255);
+    stbi_image_free(png);
     EXPECT_FALSE(system_->saveScreenshot("/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }
