@@ -69,7 +69,9 @@ void registerGameplayComponents() {
             .field("isTrail", &ShaderParamControl::isTrail);
     });
     RegisterComponent<SceneFogColor>("SceneFogColor", [](auto& t) {
-        t.field("color", &SceneFogColor::color).field("on", &SceneFogColor::on);
+        t.field("color", &SceneFogColor::color)
+            .field("on", &SceneFogColor::on)
+            .field("density", &SceneFogColor::density);
     });
     RegisterComponent<ParticleControl>("ParticleControl",
                                        [](auto& t) { t.field("effect", &ParticleControl::effect); });
@@ -86,6 +88,18 @@ void registerGameplayComponents() {
         t.field("radius", &DrawMeshCylinder::radius)
             .field("height", &DrawMeshCylinder::height)
             .field("smooth", &DrawMeshCylinder::smooth)
+            .field("isEnableMeshCollider", &DrawMeshPrimitive::isEnableMeshCollider);
+    });
+    RegisterComponent<DrawMeshSphere>("DrawMeshSphere", [](auto& t) {
+        t.field("radius", &DrawMeshSphere::radius)
+            .field("smooth", &DrawMeshSphere::smooth)
+            .field("isEnableMeshCollider", &DrawMeshPrimitive::isEnableMeshCollider);
+    });
+    RegisterComponent<DrawMeshStar>("DrawMeshStar", [](auto& t) {
+        t.field("points", &DrawMeshStar::points)
+            .field("outerRadius", &DrawMeshStar::outerRadius)
+            .field("innerRadius", &DrawMeshStar::innerRadius)
+            .field("depth", &DrawMeshStar::depth)
             .field("isEnableMeshCollider", &DrawMeshPrimitive::isEnableMeshCollider);
     });
     RegisterComponent<DrawMeshCube>("DrawMeshCube", [](auto& t) {

@@ -109,6 +109,85 @@ void DrawMeshCylinder::build(engine::render::Mesh& mesh) const {
     w.finish();
 }
 
+void DrawMeshSphere::build(engine::render::Mesh& mesh) const {
+    const int s = smooth < 4 ? 4 : smooth;
+    const int rings = s / 2;
+    Writer w(mesh);
+    const auto point = [this](float u, float v) {
+        const float polar = glm::radians(180.0f * v);
+        const float a = glm::radians(360.0f * u);
+        return glm::vec3{std::sin(polar) * std::cos(a), std::cos(polar), std::sin(polar) * std::sin(a)} *
+               radius;
+    };
+    const auto fs = static_cast<float>(s);
+    const auto fr = static_cast<float>(rings);
+    // Each pole is one vertex per segment (its UV in the middle of that segment), the
+    // rows between have one column more than segments so the seam gets its own UVs.
+    for (int i = 0; i < s; ++i)
+        w.add(point(0, 0), {(static_cast<float>(i) + 0.5f) / fs, 1.0f});
+    for (int r = 1; r < rings; ++r) {
+        for (int i = 0; i <= s; ++i) {
+            const float u = static_cast<float>(i) / fs;
+            const float v = static_cast<float>(r) / fr;
+            w.add(point(u, v), {u, 1.0f - v});
+        }
+    }
+    const auto row = [s](int r, int i) { return static_cast<std::uint32_t>(s + (r - 1) * (s + 1) + i); };
+    const std::uint32_t bottom = row(rings, 0);
+    for (int i = 0; i < s; ++i)
+        w.add(point(0, 1), {(static_cast<float>(i) + 0.5f) / fs, 0.0f});
+    for (int i = 0; i < s; ++i) {
+        w.tri(static_cast<std::uint32_t>(i), row(1, i + 1), row(1, i));
+        for (int r = 1; r < rings - 1; ++r) {
+            w.tri(row(r, i), row(r, i + 1), row(r + 1, i));
+            w.tri(row(r, i + 1), row(r + 1, i + 1), row(r + 1, i));
+        }
+        w.tri(row(rings - 1, i), row(rings - 1, i + 1), bottom + static_cast<std::uint32_t>(i));
+    }
+    w.finish();
+}
+
+void DrawMeshStar::build(engine::render::Mesh& mesh) const {
+    const int n = points < 3 ? 3 : points;
+    const int rim = 2 * n;  // tip, notch, tip, ...
+    const float z = depth / 2;
+    const float reach = outerRadius > 0.0f ? outerRadius : 1.0f;
+    const auto corner = [&](int i) {
+        // The first tip points up (+y); the corners then go round towards +x.
+        const float a = glm::radians(90.0f - 180.0f / static_cast<float>(n) * static_cast<float>(i));
+        const float r = i % 2 == 0 ? outerRadius : innerRadius;
+        return glm::vec2{r * std::cos(a), r * std::sin(a)};
+    };
+    const auto uvOf = [reach](glm::vec2 p) { return glm::vec2(0.5f) + p / (2.0f * reach); };
+    Writer w(mesh);
+    for (float side : {-1.0f, 1.0f}) {
+        const std::uint32_t centre = w.add({0, 0, side * z}, {0.5f, 0.5f});
+        for (int i = 0; i < rim; ++i) {
+            const glm::vec2 p = corner(i);
+            w.add({p.x, p.y, side * z}, uvOf(p));
+        }
+        for (int i = 0; i < rim; ++i) {
+            const auto a = centre + 1 + static_cast<std::uint32_t>(i);
+            const auto b = centre + 1 + static_cast<std::uint32_t>((i + 1) % rim);
+            if (side < 0)
+                w.tri(centre, a, b);  // faces -z
+            else
+                w.tri(centre, b, a);
+        }
+    }
+    for (int i = 0; i < rim; ++i) {
+        const glm::vec2 p = corner(i);
+        const glm::vec2 q = corner((i + 1) % rim);
+        const std::uint32_t v = w.add({p.x, p.y, -z}, {0, 0});
+        w.add({q.x, q.y, -z}, {1, 0});
+        w.add({q.x, q.y, z}, {1, 1});
+        w.add({p.x, p.y, z}, {0, 1});
+        w.tri(v, v + 3, v + 2);
+        w.tri(v, v + 2, v + 1);
+    }
+    w.finish();
+}
+
 void DrawMeshCube::build(engine::render::Mesh& mesh) const {
     const float x = size.x / 2, y = size.y / 2, z = size.z / 2;
     const glm::vec3 corners[24] = {
