@@ -1,7 +1,10 @@
 // Renderer costs on a real level: building the frame's draw list (scene walk, cull,
-// sort, batch) and the draw calls a dense track section takes once batched.
+// sort, batch), the draw calls a dense track section takes once batched, and the
+// spread of whole frame times over an autoplay run drawn into an offscreen window.
 // `bench_render --shots DIR` instead saves offscreen frames of the level as PNGs.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -212,6 +215,51 @@ void BM_SceneFrame300(benchmark::State& state) {
 BENCHMARK(BM_SceneFrame300)->Unit(benchmark::kMicrosecond);
 
 // Saves frames of the dense level at a few moments, drawn offscreen with OpenGL.
+// A whole frame (level update, draw, present) in an offscreen GL window, every frame of
+// a 20 s autoplay stretch of the dense chart: elements keep spawning 3 s ahead, so a
+// frame that instantiates or uploads them shows as a spread between p50 and p99.
+void BM_AutoplayOffscreenFrames(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    engine::Window::Options o;
+    o.hidden = true;
+    o.vsync = false;
+    static std::unique_ptr<engine::Window> window = engine::Window::open(o, error);  // kept: see the GL tests
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        DenseLevel level(0.0, true);
+        auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
+        if (!renderer) {
+            state.SkipWithError(("no renderer: " + error).c_str());
+            return;
+        }
+        renderer->attach(*level.harness.engine);
+        ms.clear();
+        ms.reserve(20 * 120);
+        for (int f = 0; f < 20 * 120; ++f) {
+            const auto t0 = std::chrono::steady_clock::now();
+            level.harness.run(1);
+            window->swapBuffers();
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        renderer->detach();
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double q) {
+        return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+    };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = ms.back();
+    state.counters["p99_over_p50"] = at(0.99) / at(0.5);
+}
+BENCHMARK(BM_AutoplayOffscreenFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 int saveShots(const std::filesystem::path& dir) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
