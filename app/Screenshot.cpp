@@ -69,6 +69,14 @@ std::unique_ptr<engine::render::RenderSystem> headlessRenderer(const Options& op
     return renderer;
 }
 
+void keepWindowAfterScreenshot(const Options& options, std::unique_ptr<engine::Window>& window) {
+    // A plain pointer: a container's storage would be freed at exit before the leak check.
+    static engine::Window* kept = nullptr;
+    if (!options.screenshotPath.empty() && window && !kept) {
+        kept = window.release();
+    }
+}
+
 ScreenshotTaker::ScreenshotTaker(const Options& options, engine::Engine& engine,
                                  engine::render::RenderSystem& renderer, bool runExpected)
     : path_(options.screenshotPath),

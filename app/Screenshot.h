@@ -27,6 +27,12 @@ std::unique_ptr<engine::render::RenderSystem> headlessRenderer(const Options& op
                                                                std::unique_ptr<engine::Window>& window,
                                                                std::string& error);
 
+// In a screenshot run, keeps `window` (and with it the GL driver) open until the
+// process exits instead of closing it when its loop ends. The run quits right after
+// its shot; closing the window first would unload the driver, and the readback caches
+// it never frees would then show up in leak checks as the program's own.
+void keepWindowAfterScreenshot(const Options& options, std::unique_ptr<engine::Window>& window);
+
 // --screenshot FILE --at SECONDS: after each frame is drawn, checks the clock; the
 // first frame at which the run's music clock (outside a run: game time) has reached
 // SECONDS is saved as a PNG and the engine is asked to quit.

@@ -66,6 +66,7 @@ int runHeadless(const Options& options) {
         engine.step();
     }
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
+    arcroll::app::keepWindowAfterScreenshot(options, shotWindow);
     return screenshot.exitStatus();
 }
 
@@ -92,6 +93,7 @@ int runWindowed(const Options& options) {
         }
     }
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
+    arcroll::app::keepWindowAfterScreenshot(options, window);
     return screenshot.exitStatus();
 }
 

@@ -1,12 +1,13 @@
 // Renderer costs on a real level: building the frame's draw list (scene walk, cull,
 // sort, batch), the draw calls a dense track section takes once batched, and the
-// spread of whole frame times over an autoplay run drawn into an offscreen window.
+// spread of frame times over an autoplay run drawn into an offscreen window.
 // `bench_render --shots DIR` instead saves offscreen frames of the level as PNGs.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -30,20 +31,22 @@
 #include "game/gameplay/AutoplayInput.h"
 
 // Counts heap allocations so the benchmarks can show that a steady frame makes none.
+// The replacements stay out of line: inlined into a caller, the compiler would see
+// malloc() paired with operator delete (or new with free()) and warn of a mismatch.
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 }  // namespace
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) {
         return p;
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -215,9 +218,12 @@ void BM_SceneFrame300(benchmark::State& state) {
 BENCHMARK(BM_SceneFrame300)->Unit(benchmark::kMicrosecond);
 
 // Saves frames of the dense level at a few moments, drawn offscreen with OpenGL.
-// A whole frame (level update, draw, present) in an offscreen GL window, every frame of
-// a 20 s autoplay stretch of the dense chart: elements keep spawning 3 s ahead, so a
-// frame that instantiates or uploads them shows as a spread between p50 and p99.
+// Frames of a 12 s autoplay stretch of the dense chart drawn into an offscreen GL
+// window: elements keep spawning 3 s ahead, so a frame that instantiates or uploads
+// them shows as a spread between p50 and p99. "frame" is the wall time of the engine's
+// frame and the swap, which on a software rasteriser mostly measures the rasteriser;
+// "cpu" is the main thread's own CPU time in it (level update, draw list, GL
+// submission), which is where a spawn or upload hitch of ours would show.
 void BM_AutoplayOffscreenFrames(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
@@ -229,7 +235,16 @@ void BM_AutoplayOffscreenFrames(benchmark::State& state) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
     }
-    std::vector<double> ms;
+    constexpr int kFrames = 12 * 120;
+    std::vector<double> frame;
+    std::vector<double> cpu;
+    frame.reserve(kFrames);
+    cpu.reserve(kFrames);
+    const auto threadMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+    };
     for (auto _ : state) {
         DenseLevel level(0.0, true);
         auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
@@ -238,25 +253,30 @@ void BM_AutoplayOffscreenFrames(benchmark::State& state) {
             return;
         }
         renderer->attach(*level.harness.engine);
-        ms.clear();
-        ms.reserve(20 * 120);
-        for (int f = 0; f < 20 * 120; ++f) {
+        frame.clear();
+        cpu.clear();
+        for (int f = 0; f < kFrames; ++f) {
             const auto t0 = std::chrono::steady_clock::now();
+            const double c0 = threadMs();
             level.harness.run(1);
             window->swapBuffers();
-            ms.push_back(
+            cpu.push_back(threadMs() - c0);
+            frame.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         renderer->detach();
     }
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&](double q) {
-        return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+    auto report = [&state](std::vector<double>& ms, const std::string& name) {
+        std::sort(ms.begin(), ms.end());
+        const auto at = [&](double q) {
+            return ms[static_cast<std::size_t>(q * static_cast<double>(ms.size() - 1))];
+        };
+        state.counters[name + "_p50_ms"] = at(0.5);
+        state.counters[name + "_p99_ms"] = at(0.99);
+        state.counters[name + "_p99_over_p50"] = at(0.99) / at(0.5);
     };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-    state.counters["max_ms"] = ms.back();
-    state.counters["p99_over_p50"] = at(0.99) / at(0.5);
+    report(frame, "frame");
+    report(cpu, "cpu");
 }
 BENCHMARK(BM_AutoplayOffscreenFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
