@@ -104,8 +104,12 @@ std::vector<arcroll::NodeData> denseChart(float seconds) {
 struct DenseLevel {
     LevelHarness harness;
     arcroll::AutoplayInput autoplay;
-    explicit DenseLevel(double seconds, bool bloom = false) {
+    // `seed` other than 0 reseeds the level's random choices (its scene among them).
+    explicit DenseLevel(double seconds, bool bloom = false, std::uint32_t seed = 0) {
         engine::input::Input::setSource(&autoplay);
+        if (seed != 0) {
+            arcroll::GameLayer::setRandomSeed(seed);
+        }
         if (bloom) {
             harness.device.ram = 8'000'000'000LL;  // the level turns bloom on above its RAM threshold
         }
@@ -280,6 +284,25 @@ void BM_AutoplayOffscreenFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoplayOffscreenFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Saves `renderer`'s next frame as DIR/NAME.png and prints what it took.
+bool saveShot(engine::render::RenderSystem& renderer, const std::filesystem::path& dir,
+              const std::string& name) {
+    std::string error;
+    renderer.renderFrame();
+    const std::string path = (dir / (name + ".png")).string();
+    if (!renderer.saveScreenshot(path, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    const auto& s = renderer.stats();
+    std::printf("%s: %zu items, %d draw calls, %d batches, %lld triangles\n", path.c_str(),
+                renderer.drawList().items().size(), s.drawCalls, s.batches,
+                static_cast<long long>(s.triangles));
+    return true;
+}
+
+// Four moments of one run (level_15 ... level_120: tenths of a second), then each of
+// the three scenes seven seconds in (scene_1 ... scene_3).
 int saveShots(const std::filesystem::path& dir) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
@@ -292,27 +315,34 @@ int saveShots(const std::filesystem::path& dir) {
         return 1;
     }
     std::filesystem::create_directories(dir);
-    DenseLevel level(0.0, true);
-    auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
-    if (!renderer) {
-        std::fprintf(stderr, "no renderer: %s\n", error.c_str());
-        return 1;
-    }
-    double at = 0.0;
-    for (double shot : {1.5, 4.0, 7.0, 12.0}) {
-        level.harness.run(static_cast<int>((shot - at) * 120));
-        at = shot;
-        renderer->renderFrame();
-        const std::string path =
-            (dir / ("level_" + std::to_string(static_cast<int>(shot * 10)) + ".png")).string();
-        if (!renderer->saveScreenshot(path, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+    {
+        DenseLevel level(0.0, true);
+        auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
+        if (!renderer) {
+            std::fprintf(stderr, "no renderer: %s\n", error.c_str());
             return 1;
         }
-        const auto& s = renderer->stats();
-        std::printf("%s: %zu items, %d draw calls, %d batches, %lld triangles\n", path.c_str(),
-                    renderer->drawList().items().size(), s.drawCalls, s.batches,
-                    static_cast<long long>(s.triangles));
+        double at = 0.0;
+        for (double shot : {1.5, 4.0, 7.0, 12.0}) {
+            level.harness.run(static_cast<int>((shot - at) * 120));
+            at = shot;
+            if (!saveShot(*renderer, dir, "level_" + std::to_string(static_cast<int>(shot * 10)))) {
+                return 1;
+            }
+        }
+    }
+    bool shown[4] = {};
+    for (std::uint32_t seed = 1; seed < 64 && !(shown[1] && shown[2] && shown[3]); ++seed) {
+        DenseLevel level(7.0, true, seed);
+        const int scene = level.harness.progress.sceneId;
+        if (scene < 1 || scene > 3 || shown[scene]) {
+            continue;
+        }
+        shown[scene] = true;
+        auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
+        if (!renderer || !saveShot(*renderer, dir, "scene_" + std::to_string(scene))) {
+            return 1;
+        }
     }
     return 0;
 }

@@ -155,6 +155,37 @@ TEST_F(GlRender, TranslucentDrawsBlendOverOpaqueOnesBehindThem) {
     EXPECT_EQ(system_->stats().drawCalls, 3);
 }
 
+TEST_F(GlRender, GlowFallsOffFromItsCentreAndTheSpiralLightsWhereTheBallIs) {
+    MeshRenderer* glow = quad({-0.8f, 0, 5}, 1.2f, "glow", {1, 1, 1, 1});
+    MeshRenderer* spiral = quad({0.8f, 0, 5}, 1.0f, "spiral", {0.4f, 0.2f, 0.6f, 1});
+    auto brightness = [&](const glm::vec3& world) {
+        const glm::ivec2 p = screenOf(world);
+        const Rgb c = pixel(p.x, p.y);
+        return c.r + c.g + c.b;
+    };
+    // The highlight sits at the ball's depth, is dark ahead of it and trails off behind.
+    float spiralAt[3];
+    const float ballZ[3] = {5.0f, 2.0f, 8.0f};  // at the quad, short of it, past it
+    for (int i = 0; i < 3; ++i) {
+        spiral->material().setFloat("_BallZ", ballZ[i]);
+        render();
+        spiralAt[i] = static_cast<float>(brightness({0.8f, 0, 5}));
+    }
+    EXPECT_GT(spiralAt[0], spiralAt[1] * 3.0f) << "lit where the ball is, dim ahead of it";
+    EXPECT_GT(spiralAt[2], spiralAt[1] * 1.5f) << "the trail behind the ball still glows";
+    EXPECT_LT(spiralAt[2], spiralAt[0]);
+    const Rgb hue = pixel(screenOf({0.8f, 0, 5}).x, screenOf({0.8f, 0, 5}).y);
+    EXPECT_GT(hue.b, hue.r);  // in the material's colour
+    EXPECT_GT(hue.r, hue.g);
+
+    const int centre = brightness({-0.8f, 0, 5});
+    EXPECT_GT(centre, 3 * 200) << "the glow's centre";
+    EXPECT_LT(brightness({-0.8f + 0.45f, 0, 5}), 3 * 40) << "three quarters out";
+    glow->material().setFloat("_Intensity", 0.5f);
+    render();
+    EXPECT_NEAR(brightness({-0.8f, 0, 5}), centre / 2, 6) << "_Intensity scales it";
+}
+
 TEST_F(GlRender, BloomSpreadsGlowAroundBrightPixelsOnlyWhenOn) {
     quad({0, 0, 5}, 0.6f, "unlit", {1, 1, 1, 1});
     GameObject* bloom = GameObject::create("Bloom", camera_->gameObject());
