@@ -29,6 +29,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/ShaderCatalog.h"
 #include "game/gameplay/AutoplayInput.h"
+#include "game/gameplay/DrawMeshArch.h"
 
 // Counts heap allocations so the benchmarks can show that a steady frame makes none.
 // The replacements stay out of line: inlined into a caller, the compiler would see
@@ -53,6 +54,14 @@ std::atomic<std::uint64_t> g_allocations{0};
 namespace {
 
 using arcroll::BlockType;
+
+// The calling thread's own CPU time in milliseconds: leaves out the time spent
+// waiting for the software rasteriser's threads.
+double threadMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 // Allocations per iteration over the timed loop, after a warm-up frame outside it.
 struct AllocationMeter {
@@ -244,11 +253,6 @@ void BM_AutoplayOffscreenFrames(benchmark::State& state) {
     std::vector<double> cpu;
     frame.reserve(kFrames);
     cpu.reserve(kFrames);
-    const auto threadMs = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-    };
     for (auto _ : state) {
         DenseLevel level(0.0, true);
         auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
@@ -283,6 +287,67 @@ void BM_AutoplayOffscreenFrames(benchmark::State& state) {
     report(cpu, "cpu");
 }
 BENCHMARK(BM_AutoplayOffscreenFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A shrinking arch as the player sees it: every frame the arch's mesh is rebuilt at a
+// smaller size and drawn, so the GL backend re-uploads it. Timed per frame on the
+// main thread's CPU clock (rebuild, the frame's draw calls, the upload), since a wall
+// clock here would mostly time waits for the software rasteriser; p99 is the figure.
+void BM_ShrinkArchRebuildUpload(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    std::string error;
+    engine::Window::Options o;
+    o.hidden = true;
+    o.vsync = false;
+    static std::unique_ptr<engine::Window> window = engine::Window::open(o, error);  // kept: see the GL tests
+    if (!window) {
+        state.SkipWithError(("no window: " + error).c_str());
+        return;
+    }
+    engine::Engine engine;
+    auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
+    if (!renderer) {
+        state.SkipWithError(("no renderer: " + error).c_str());
+        return;
+    }
+    engine::GameObject* cam = engine::GameObject::create("Camera");
+    cam->transform()->setPosition({0, 0.6f, -3});
+    cam->addComponent<engine::render::Camera>();
+    engine::GameObject* o2 = engine::GameObject::create("Arch");
+    o2->transform()->setPosition({0, 0, 6});
+    o2->addComponent<engine::render::MeshFilter>();
+    o2->addComponent<engine::render::MeshRenderer>()->material().setShader("lit");
+    auto* arch = o2->addComponent<arcroll::DrawMeshArch>();
+    arch->radius = 2.25f;
+    constexpr std::int64_t kRam = 3'000'000'000LL;  // the finer of the two resolutions
+    const bool shrinking = state.range(0) != 0;     // 0: the same frame, no rebuild, as a baseline
+    std::vector<double> us;
+    us.reserve(4096);
+    float size = 360.0f;
+    const auto frame = [&] {
+        if (shrinking) {
+            arch->size = size;
+            arch->refreshMesh(kRam);
+            size = size > 20.0f ? size - 0.5f : 360.0f;
+        }
+        renderer->renderFrame();
+    };
+    // The first frames compile the driver's shader variants; a real run pays that at start.
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        window->swapBuffers();
+    }
+    for (auto _ : state) {
+        const double t0 = threadMs();
+        frame();
+        us.push_back((threadMs() - t0) * 1000.0);
+        window->swapBuffers();
+    }
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+    state.counters["uploads_last_frame"] = static_cast<double>(renderer->stats().meshUploads);
+}
+BENCHMARK(BM_ShrinkArchRebuildUpload)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // Saves `renderer`'s next frame as DIR/NAME.png and prints what it took.
 bool saveShot(engine::render::RenderSystem& renderer, const std::filesystem::path& dir,
