@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/gameplay/CanvasInput.h"
 #include "game/gameplay/DrawMeshArch.h"
+#include "game/gameplay/DrawMeshSphere.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/gameplay/MaterialColor.h"
 #include "game/gameplay/MeshPrimitives.h"
@@ -91,16 +92,7 @@ void registerGameplayComponents() {
             .field("isEnableMeshCollider", &DrawMeshPrimitive::isEnableMeshCollider);
     });
     RegisterComponent<DrawMeshSphere>("DrawMeshSphere", [](auto& t) {
-        t.field("radius", &DrawMeshSphere::radius)
-            .field("smooth", &DrawMeshSphere::smooth)
-            .field("isEnableMeshCollider", &DrawMeshPrimitive::isEnableMeshCollider);
-    });
-    RegisterComponent<DrawMeshStar>("DrawMeshStar", [](auto& t) {
-        t.field("points", &DrawMeshStar::points)
-            .field("outerRadius", &DrawMeshStar::outerRadius)
-            .field("innerRadius", &DrawMeshStar::innerRadius)
-            .field("depth", &DrawMeshStar::depth)
-            .field("isEnableMeshCollider", &DrawMeshPrimitive::isEnableMeshCollider);
+        t.field("radius", &DrawMeshSphere::radius).field("smooth", &DrawMeshSphere::smooth);
     });
     RegisterComponent<DrawMeshCube>("DrawMeshCube", [](auto& t) {
         t.field("size", &DrawMeshCube::size)

@@ -53,25 +53,6 @@ public:
     void build(engine::render::Mesh& mesh) const override;
 };
 
-// A sphere centred on the origin: `smooth` segments round y, half as many rings.
-class DrawMeshSphere : public DrawMeshPrimitive {
-public:
-    float radius = 0.5f;
-    int smooth = 16;
-    void build(engine::render::Mesh& mesh) const override;
-};
-
-// A star of `points` tips in the x-y plane, `depth` thick along z, centred on the
-// origin; the front (-z) and back faces are flat, every face has its own vertices.
-class DrawMeshStar : public DrawMeshPrimitive {
-public:
-    int points = 5;
-    float outerRadius = 0.5f;
-    float innerRadius = 0.22f;
-    float depth = 0.15f;
-    void build(engine::render::Mesh& mesh) const override;
-};
-
 // A box centred on the origin, four vertices per face.
 class DrawMeshCube : public DrawMeshPrimitive {
 public:

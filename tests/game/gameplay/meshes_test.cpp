@@ -5,6 +5,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "game/gameplay/DrawMeshArch.h"
+#include "game/gameplay/DrawMeshSphere.h"
 #include "game/gameplay/MeshPrimitives.h"
 #include "game/gameplay/Ring3DMeshCreator.h"
 
@@ -157,24 +158,15 @@ TEST(MeshPrimitives, CountsAndUnitNormals) {
         std::size_t vertices, indices;
     };
     // With s = 6: the cone has apex, s + 1 rim, centre and s base rim vertices; the cylinder
-    // 2(s + 1) side vertices and two caps of 1 + s, with 2s side and 2s cap triangles. The
-    // sphere (s = 16, 8 rings) has 7 rows of 17, s vertices at each pole and single
-    // triangles in its polar rows. The five-point star has two faces of a centre and
-    // ten corners, and ten side quads of their own.
-    Case cases[6] = {{"cone", {}, 2 * 6 + 3, 3 * (6 + 6)},
+    // 2(s + 1) side vertices and two caps of 1 + s, with 2s side and 2s cap triangles.
+    Case cases[4] = {{"cone", {}, 2 * 6 + 3, 3 * (6 + 6)},
                      {"cylinder", {}, 2 * 7 + 2 * 7, 3 * (2 * 6 + 2 * 6)},
                      {"cube", {}, 24, 36},
-                     {"plane", {}, 4, 6},
-                     {"sphere", {}, 7 * 17 + 2 * 16, 3 * (2 * 16 * 7)},
-                     {"star", {}, 2 * 11 + 4 * 10, 3 * (2 * 10 + 2 * 10)}};
+                     {"plane", {}, 4, 6}};
     DrawMeshCone().build(cases[0].mesh);
     DrawMeshCylinder().build(cases[1].mesh);
     DrawMeshCube().build(cases[2].mesh);
     DrawMeshPlane().build(cases[3].mesh);
-    DrawMeshSphere sphere;
-    sphere.radius = 0.4f;
-    sphere.build(cases[4].mesh);
-    DrawMeshStar().build(cases[5].mesh);
     for (const Case& c : cases) {
         EXPECT_EQ(c.mesh.vertices().size(), c.vertices) << c.name;
         EXPECT_EQ(c.mesh.uvs().size(), c.vertices) << c.name;
@@ -187,22 +179,29 @@ TEST(MeshPrimitives, CountsAndUnitNormals) {
     // The cone's apex and the cube's first face.
     EXPECT_EQ(cases[0].mesh.vertices()[0], glm::vec3(0, 1, 0));
     EXPECT_EQ(cases[2].mesh.vertices()[0], glm::vec3(0.5f, 0.5f, -0.5f));
-    // The sphere's surface faces outwards, so lighting and culling see its outside.
-    const auto& ball = cases[4].mesh;
-    for (std::size_t i = 0; i < ball.vertices().size(); ++i) {
-        EXPECT_NEAR(glm::length(ball.vertices()[i]), 0.4f, 1e-5);
-        EXPECT_GT(glm::dot(ball.normals()[i], ball.vertices()[i]), 0.35f) << "vertex " << i;
+}
+
+TEST(DrawMeshSphere, RowsPolesAndOutwardNormals) {
+    // s = 16, 8 rings: 7 rows of 17 between the poles, s vertices at each pole, single
+    // triangles in the polar rows.
+    DrawMeshSphere sphere;
+    sphere.radius = 0.4f;
+    engine::render::Mesh mesh;
+    sphere.build(mesh);
+    ASSERT_EQ(mesh.vertices().size(), 7u * 17u + 2u * 16u);
+    EXPECT_EQ(mesh.uvs().size(), mesh.vertices().size());
+    EXPECT_EQ(mesh.triangles().size(), 3u * (2u * 16u * 7u));
+    EXPECT_TRUE(indicesInRange(mesh));
+    ASSERT_EQ(mesh.normals().size(), mesh.vertices().size());
+    // Every vertex on the surface, every normal facing out, so the lit shader sees the outside.
+    for (std::size_t i = 0; i < mesh.vertices().size(); ++i) {
+        EXPECT_NEAR(glm::length(mesh.vertices()[i]), 0.4f, 1e-5);
+        EXPECT_GT(glm::dot(mesh.normals()[i], mesh.vertices()[i]), 0.35f) << "vertex " << i;
     }
-    // The star's front faces the camera (-z), its first tip points up, its sides face out.
-    const auto& star = cases[5].mesh;
-    EXPECT_EQ(star.normals()[0], glm::vec3(0, 0, -1));
-    EXPECT_NEAR(star.vertices()[1].y, 0.5f, 1e-6);
-    EXPECT_NEAR(star.vertices()[1].x, 0.0f, 1e-6);
-    EXPECT_EQ(star.normals()[11], glm::vec3(0, 0, 1));
-    for (std::size_t i = 22; i < star.vertices().size(); ++i) {
-        const glm::vec3 v = star.vertices()[i];
-        EXPECT_GT(glm::dot(star.normals()[i], glm::vec3(v.x, v.y, 0)), 0.0f) << "side vertex " << i;
-    }
+    // A rebuild refills the same mesh.
+    sphere.smooth = 8;
+    sphere.build(mesh);
+    EXPECT_EQ(mesh.vertices().size(), 3u * 9u + 2u * 8u);
 }
 
 }  // namespace
