@@ -17,6 +17,9 @@ struct Options {
     std::string dataDir;              // empty: the default data folder
     std::string assetsDir;            // empty: "assets" next to the executable
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
+    int playSongId = 0;                                         // --play ID: enter this song first
+    bool autoplay = false;                                      // the autoplay input plays the run
+    bool exitAfterRun = false;  // quit once the run has ended, printing its result line
 };
 
 // Parses argv; on a bad command line returns nullopt with `error` set to a one-line reason.
