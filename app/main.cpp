@@ -8,6 +8,7 @@
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/Screenshot.h"
 #include "app/WindowInput.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Config.h"
@@ -64,10 +65,16 @@ int runHeadless(const Options& options) {
     engine::EngineOptions engineOptions;
     engineOptions.fixedStep = 1.0 / 120.0;
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
-    auto renderer = engine::render::RenderSystem::createHeadless();
+    std::unique_ptr<engine::Window> shotWindow;  // opened only to draw a screenshot
+    std::string error;
+    auto renderer = arcroll::app::headlessRenderer(options, shotWindow, error);
+    if (!renderer) {
+        return fail(error);
+    }
     renderer->attach(engine);
     engine::ui::UiSystem::setScreen({540.0f, 1170.0f});
     arcroll::app::GameSession session(engine, options, true);
+    arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
     // Each frame: input, time, physics, start, update, tasks and timers, late update
     // (UI layout), tweens, destruction, render; then the session looks at the run.
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
@@ -82,7 +89,8 @@ int runHeadless(const Options& options) {
         }
     }
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
-    return 0;
+    arcroll::app::keepWindowAfterScreenshot(options, shotWindow);
+    return screenshot.exitStatus();
 }
 
 int runWindowed(const Options& options) {
@@ -118,6 +126,7 @@ int runWindowed(const Options& options) {
         }
     };
     fitScreen();
+    arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
     // Each frame: platform events (pointer, keys, pad, focus), then the engine's frame
     // (input, time, physics, start, update, tasks and timers, late update, tweens,
     // destruction, render), then the session looks at the run.
@@ -158,7 +167,8 @@ int runWindowed(const Options& options) {
     }
     engine::input::Input::setSource(nullptr);
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
-    return 0;
+    arcroll::app::keepWindowAfterScreenshot(options, window);
+    return screenshot.exitStatus();
 }
 
 }  // namespace
@@ -205,6 +215,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    arcroll::app::prepareScreenshotVideo(*options);
     const int status = options->headless ? runHeadless(*options) : runWindowed(*options);
     engine::Preferences::close();
     engine::Log::closeFile();
