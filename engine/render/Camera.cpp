@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -13,6 +14,7 @@ namespace {
 
 const RegisterComponent<Camera> kRegistration("Camera", [](auto& type) {
     type.field("fieldOfView", &Camera::fieldOfView)
+        .field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
         .field("nearClip", &Camera::nearClip)
         .field("farClip", &Camera::farClip)
         .field("backgroundColor", &Camera::backgroundColor);
@@ -34,11 +36,20 @@ glm::mat4 Camera::viewMatrix() const {
     return cameraView(t->position(), t->rotation());
 }
 
+float Camera::verticalFieldOfView(float aspect) const {
+    aspect = std::max(aspect, 1e-3f);
+    float vertical = fieldOfView;
+    if (minHorizontalFieldOfView > 0.0f) {
+        const float halfWidth = std::tan(glm::radians(std::min(minHorizontalFieldOfView, 179.0f)) * 0.5f);
+        vertical = std::max(vertical, glm::degrees(2.0f * std::atan(halfWidth / aspect)));
+    }
+    return std::clamp(vertical, 1.0f, 179.0f);
+}
+
 glm::mat4 Camera::projectionMatrix(float aspect) const {
     const float nearZ = std::max(nearClip, 1e-3f);
     const float farZ = std::max(farClip, nearZ * 2.0f);
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-3f),
-                            nearZ, farZ);
+    return glm::perspective(glm::radians(verticalFieldOfView(aspect)), std::max(aspect, 1e-3f), nearZ, farZ);
 }
 
 glm::vec3 worldToScreen(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& world, int width,
