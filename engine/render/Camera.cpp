@@ -6,24 +6,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
 namespace engine::render {
-namespace {
-
-const RegisterComponent<Camera> kRegistration("Camera", [](auto& type) {
-    type.field("fieldOfView", &Camera::fieldOfView)
-        .field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("backgroundColor", &Camera::backgroundColor);
-});
-const RegisterComponent<BloomEffect> kBloomRegistration("BloomEffect", [](auto& type) {
-    type.field("threshold", &BloomEffect::threshold).field("intensity", &BloomEffect::intensity);
-});
-
-}  // namespace
 
 glm::mat4 cameraView(const glm::vec3& position, const glm::quat& rotation) {
     // The scene looks along +z; GL views look along -z, so z is mirrored after the inverse.
