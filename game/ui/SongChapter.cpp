@@ -50,6 +50,15 @@ void SongChapter::registerComponent() {
 }
 
 void SongReward::awake() {
+    bind();
+}
+
+// The page-turn row is filled while still hidden, before its awake has run.
+void SongReward::bind() {
+    if (bound_) {
+        return;
+    }
+    bound_ = true;
     engine::GameObject* self = gameObject();
     if (engine::GameObject* label = self->findChild("text")) {
         txt_star = label->getComponent<engine::ui::Text>();
@@ -68,6 +77,7 @@ void SongReward::awake() {
 }
 
 void SongReward::Init(const ChapterData& data, int curStar) {
+    bind();
     _chapterData = data;
     RefreshShow(curStar);
 }

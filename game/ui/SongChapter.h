@@ -34,6 +34,10 @@ public:
 
 protected:
     void awake() override;
+
+private:
+    void bind();
+    bool bound_ = false;
 };
 
 // The chapter header of the song list: the player's stars against every star
