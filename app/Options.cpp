@@ -14,6 +14,7 @@ std::string usageText() {
            "  --assets DIR        read the packaged assets from DIR (default: assets next to the "
            "executable)\n"
            "  --set NAME=VALUE    override a setting (repeatable)\n"
+           "  --script FILE       play the UI scenario FILE as the pointer, quit when it ends\n"
            "  --help              print this text and exit\n";
 }
 
@@ -66,6 +67,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.assetsDir = value;
+        } else if (name == "--script") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            o.script = std::string(value);
         } else if (name == "--set") {
             if (!takeValue()) {
                 return std::nullopt;

@@ -15,6 +15,7 @@ struct Options {
     std::string dataDir;                                        // empty: the default data folder
     std::string assetsDir;                                      // empty: "assets" next to the executable
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
+    std::string script;                                         // --script FILE: a UI scenario to play
 };
 
 // Parses argv; on a bad command line returns nullopt with `error` set to a one-line reason.

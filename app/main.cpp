@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/ScriptRunner.h"
+#include "engine/input/InputStage.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
@@ -55,11 +57,20 @@ int runHeadless(const Options& options) {
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
     auto renderer = engine::render::RenderSystem::createHeadless();
     renderer->attach(engine);
+    engine::input::attachToEngine(engine);
+    std::string error;
+    auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
+    if (!options.script.empty() && !script) {
+        return fail(error);
+    }
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
         engine.step();
+        if (script && script->done()) {
+            break;
+        }
     }
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
-    return 0;
+    return script ? script->finish() : 0;
 }
 
 int runWindowed(const Options& options) {
@@ -74,7 +85,13 @@ int runWindowed(const Options& options) {
         return fail(error);
     }
     renderer->attach(engine);  // draws in each frame's Render stage
-    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
+    engine::input::attachToEngine(engine);
+    auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
+    if (!options.script.empty() && !script) {
+        return fail(error);
+    }
+    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
+           !(script && script->done())) {
         const engine::WindowEvents events = window->pollEvents();
         if (events.quitRequested) {
             break;
@@ -84,7 +101,7 @@ int runWindowed(const Options& options) {
         }
     }
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
-    return 0;
+    return script ? script->finish() : 0;
 }
 
 }  // namespace
