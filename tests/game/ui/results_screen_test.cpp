@@ -272,9 +272,8 @@ TEST_F(ResultsScreen, TheEmbeddedListPutsLockedSongsFirstAndTheNewBestShowsInIt)
         find(std::string(kScreen) + "/songListContent/SongLayer(Clone)/scroll/content/1002");
     ASSERT_NE(alpha, nullptr);
     auto* item = alpha->getComponent<SongItem>();
-    // Two earned stars look alike; the third looks empty.
-    EXPECT_EQ(item->starImgLst[0].get()->color, item->starImgLst[1].get()->color);
-    EXPECT_NE(item->starImgLst[1].get()->color, item->starImgLst[2].get()->color);
+    EXPECT_EQ(item->starImgLst[1].get()->sprite, "star2");
+    EXPECT_EQ(item->starImgLst[2].get()->sprite, "star1");
 }
 
 }  // namespace
