@@ -88,10 +88,12 @@ void GameOverLayer::awake() {
     if (run_.getStarCount == 3) {
         const int threeStarRuns = GameData::localThreeStarCnt() + 1;
         GameData::SetlocalThreeStarCnt(threeStarRuns);
-        if (threeStarRuns == 2 && GameData::IsShowRate()) {
+        // A build without the rating prompt keeps the show on its normal schedule rather than
+        // waiting for a prompt that never closes.
+        if (threeStarRuns == 2 && GameData::IsShowRate() &&
+            LayerManager::ShowLayer(Consts::Layer::RateLayer)) {
             GameData::SetIsShowRate(false);
             _isShowIntAds = false;
-            LayerManager::ShowLayer(Consts::Layer::RateLayer);
         }
     }
     s_instance = this;

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -226,10 +228,32 @@ TEST_F(ResultsScreen, ReplayTracksBothStreams) {
     EXPECT_EQ(find(kScreen), nullptr);
 }
 
-TEST_F(ResultsScreen, TheSecondThreeStarRunAsksForARatingOnceAndTheShowWaitsForIt) {
+// The packaged resources with a stand-in rating prompt (its real template comes with the settings).
+class ResultsWithRatingPrompt : public ResultsScreen {
+protected:
+    void SetUp() override {
+        ResultsScreen::SetUp();
+        root_ = dir_ / "Resources";
+        std::filesystem::copy(std::string(ARCROLL_ASSETS_DIR) + "/Resources", root_,
+                              std::filesystem::copy_options::recursive);
+        std::ofstream(root_ / "Prefabs/Layers/RateLayer.json")
+            << R"({"components": [{"type": "RectTransform"}, {"type": "LayerBase", "fields": {"mOpenMode": 2}}]})";
+        engine::Resources::setRoot(root_);
+        engine::Resources::clearCache();
+    }
+    void TearDown() override {
+        engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
+        engine::Resources::clearCache();
+        ResultsScreen::TearDown();
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(ResultsWithRatingPrompt, TheSecondThreeStarRunAsksOnceAndTheShowWaitsForIt) {
     GameData::SetIsShowRate(true);
     GameData::SetlocalThreeStarCnt(1);
     ASSERT_NE(open(runOf(1002, 3, 0)), nullptr);
+    EXPECT_NE(find("Canvas_High/RateLayer(Clone)"), nullptr);
     runSeconds(3.0);
     EXPECT_FALSE(GameData::IsShowRate());
     EXPECT_FALSE(active(std::string(kScreen) + "/stars/slot1/star"));
@@ -241,6 +265,27 @@ TEST_F(ResultsScreen, TheSecondThreeStarRunAsksForARatingOnceAndTheShowWaitsForI
     runSeconds(4.0);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "star1"), 1);
     EXPECT_EQ(GameData::localThreeStarCnt(), 2);
+}
+
+TEST_F(ResultsWithRatingPrompt, OnlyTheSecondThreeStarRunAsks) {
+    GameData::SetIsShowRate(true);
+    for (int runs : {0, 2}) {
+        GameData::SetlocalThreeStarCnt(runs);
+        open(runOf(1002, 3, 0))->onClickBack();
+        run(2);
+        EXPECT_EQ(find("Canvas_High/RateLayer(Clone)"), nullptr) << runs;
+        EXPECT_TRUE(GameData::IsShowRate());
+    }
+}
+
+TEST_F(ResultsScreen, WithoutAPromptTemplateTheShowKeepsItsSchedule) {
+    GameData::SetIsShowRate(true);
+    GameData::SetlocalThreeStarCnt(1);
+    ASSERT_NE(open(runOf(1002, 3, 0)), nullptr);
+    auto first = runUntilActive(std::string(kScreen) + "/stars/slot1/star", 2.0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_NEAR(*first, 1.5, 3 * kMenuStep);
+    EXPECT_TRUE(GameData::IsShowRate());  // not shown, so still to be asked
 }
 
 TEST_F(ResultsScreen, TheThirdKeyIsCountedAfterTheButtonsAppear) {
