@@ -133,6 +133,7 @@ protected:
                                                milestone(100, 110)});
     }
     void TearDown() override {
+        engine::Time::setTimeScale(1.0f);
         GameOverLayer::SetRunSource(nullptr);
         GlobalFunc::SetEnterGameHost(nullptr);
         AudioScript::setSongSource(nullptr, nullptr);

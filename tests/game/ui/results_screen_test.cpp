@@ -125,6 +125,19 @@ TEST_F(ResultsScreen, ThreeStarShowRunsOnScaledTime) {
     EXPECT_EQ(text("Canvas_High/RewardLayer(Clone)/panel/rewardRoot/rewardItem(Clone)/text_desc"), "+105");
 }
 
+TEST_F(ResultsScreen, TheShowFollowsTheGameClock) {
+    // At half speed the first star takes twice the frames.
+    engine::Time::setTimeScale(0.5f);
+    ASSERT_NE(open(runOf(1002, 1, 0)), nullptr);
+    int frames = 0;
+    while (!active(std::string(kScreen) + "/stars/slot1/star") && frames < 600) {
+        run();
+        ++frames;
+    }
+    engine::Time::setTimeScale(1.0f);
+    EXPECT_NEAR(frames * kMenuStep, 3.0, 3 * kMenuStep);
+}
+
 TEST_F(ResultsScreen, DiamondsFlyIntoTheCounterAfterThePopupThenTheButtonsOpen) {
     GameOverLayer* screen = open(runOf(1002, 1, 3));
     ASSERT_NE(screen, nullptr);
