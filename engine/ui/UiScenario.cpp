@@ -113,12 +113,11 @@ std::optional<std::vector<UiScenarioStep>> parseUiScenario(std::string_view text
             return bad("unknown step \"" + verb + "\"");
         }
         for (std::size_t i = options; i < w.size(); i += 2) {
-            const auto value = i + 1 < w.size() ? number(w[i + 1]) : std::nullopt;
-            if (w[i] == "timeout" && value && *value > 0.0 && step.kind != UiScenarioStep::Kind::Wait) {
-                step.seconds = *value;
-            } else if (w[i] == "frames" && value && *value >= 1.0 &&
-                       step.kind == UiScenarioStep::Kind::Drag) {
-                step.frames = static_cast<int>(*value);
+            const double value = i + 1 < w.size() ? number(w[i + 1]).value_or(-1.0) : -1.0;
+            if (w[i] == "timeout" && value > 0.0 && step.kind != UiScenarioStep::Kind::Wait) {
+                step.seconds = value;
+            } else if (w[i] == "frames" && value >= 1.0 && step.kind == UiScenarioStep::Kind::Drag) {
+                step.frames = static_cast<int>(value);
             } else {
                 return bad("unexpected \"" + w[i] + "\"");
             }
