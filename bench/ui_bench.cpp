@@ -152,18 +152,31 @@ void BM_ListScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_ListScroll)->Unit(benchmark::kMicrosecond);
 
-void BM_ShapeLabel(benchmark::State& state) {
+// Lays out `prefix` + a changing number + `suffix` in a 400-unit box each iteration, as a counting score is.
+void shapeChangingLabel(benchmark::State& state, const std::string& prefix, const std::string& suffix) {
     text::TextStyle style;
     style.chain = text::FontLibrary::shared().chain("Noto Sans");
     style.size = 36.0f;
     int n = 0;
     for (auto _ : state) {
-        const std::string s = "Привет, score " + std::to_string(n++);
-        auto r = text::layoutText(UiFonts::shaper(), s, style, 400.0f, 100.0f);
+        const std::string s = prefix + std::to_string(n++) + suffix;
+        auto r = text::layoutText(UiFonts::shaper(), s, style, 400.0f, 200.0f);
         benchmark::DoNotOptimize(r.glyphs.data());
     }
 }
+
+void BM_ShapeLabel(benchmark::State& state) {
+    shapeChangingLabel(state, "Привет, score ", "");
+}
 BENCHMARK(BM_ShapeLabel)->Unit(benchmark::kMicrosecond);
+
+// A wrapped line of mixed directions and scripts: bidi runs, a fallback face per run, line breaking.
+void BM_ShapeMixedScripts(benchmark::State& state) {
+    shapeChangingLabel(
+        state, "Score ",
+        " \u0645\u0631\u062d\u0628\u0627 123 \u05e9\u05dc\u05d5\u05dd \u041f\u0440\u0438\u0432\u0435\u0442");
+}
+BENCHMARK(BM_ShapeMixedScripts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

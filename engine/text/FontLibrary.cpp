@@ -6,6 +6,8 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <unordered_map>
 
@@ -33,7 +35,17 @@ struct FontLibrary::Impl {
     std::unordered_map<std::string, FaceId> byFile;      // "path#index"
     std::unordered_map<std::string, FaceId> byFamily;    // "family#style"
     std::unordered_map<char32_t, FaceId> fallbackCache;  // kNoFace cached as well
+    std::vector<FaceId> shipped;                         // from addFontFile, in the order added
 };
+
+namespace {
+bool sameFamily(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+}  // namespace
 
 FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&impl_->ft) != 0) {
@@ -105,17 +117,44 @@ FaceId FontLibrary::load(const std::string& path, int index) {
     return id;
 }
 
+FaceId FontLibrary::addFontFile(const std::string& path) {
+    const FaceId first = load(path, 0);
+    if (first == kNoFace) {
+        return kNoFace;
+    }
+    const long count = get(first)->ft->num_faces;
+    for (long i = 0; i < count; ++i) {
+        const FaceId id = i == 0 ? first : load(path, static_cast<int>(i));
+        if (id != kNoFace &&
+            std::find(impl_->shipped.begin(), impl_->shipped.end(), id) == impl_->shipped.end()) {
+            impl_->shipped.push_back(id);
+        }
+    }
+    // Answers given before the file was known may name a system substitute, or nothing.
+    impl_->byFamily.clear();
+    impl_->fallbackCache.clear();
+    return first;
+}
+
 FaceId FontLibrary::find(std::string_view family, FontStyle style) {
     const std::string key = std::string(family) + "#" + std::to_string(static_cast<int>(style));
     if (auto it = impl_->byFamily.find(key); it != impl_->byFamily.end()) {
         return it->second;
     }
     FaceId result = kNoFace;
-    if (impl_->config) {
+    const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
+    const bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
+    for (FaceId id : impl_->shipped) {
+        const FT_Face ft = get(id)->ft;
+        if (sameFamily(get(id)->family, family) && ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0) == bold &&
+            ((ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0) == italic) {
+            result = id;
+            break;
+        }
+    }
+    if (result == kNoFace && impl_->config) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(family).c_str()));
-        const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
-        const bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
         FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcConfigSubstitute(impl_->config, pattern, FcMatchPattern);
@@ -180,7 +219,13 @@ FaceId FontLibrary::fallbackFor(char32_t codePoint) {
         return it->second;
     }
     FaceId result = kNoFace;
-    if (impl_->config) {
+    for (FaceId id : impl_->shipped) {
+        if (hasGlyph(id, codePoint)) {
+            result = id;
+            break;
+        }
+    }
+    if (result == kNoFace && impl_->config) {
         FcPattern* pattern = FcPatternCreate();
         FcCharSet* set = FcCharSetCreate();
         FcCharSetAddChar(set, codePoint);

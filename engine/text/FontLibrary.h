@@ -48,7 +48,12 @@ public:
 
     // Opens a font file (face `index` inside it); the same file twice gives the same id. kNoFace on failure.
     FaceId load(const std::string& path, int index = 0);
-    // The face fontconfig picks for a family and style; kNoFace when nothing usable is found.
+    // Opens a font the game ships (every face of the file) and puts it before the system's fonts: find()
+    // answers its family with it and the fallback search tries it first. Works without fontconfig, as on
+    // a phone. The first face's id; kNoFace when the file holds no font.
+    FaceId addFontFile(const std::string& path);
+    // A shipped face of that family and style, else the face fontconfig picks; kNoFace when nothing usable
+    // is found.
     FaceId find(std::string_view family, FontStyle style = FontStyle::Regular);
     // `family` first, then the game's default faces (Noto Sans, DejaVu Sans); never empty when any font
     // exists.
@@ -58,7 +63,8 @@ public:
     bool hasGlyph(FaceId face, char32_t codePoint) const;
     // The first face of `chain` with the glyph, else a system face that has it, else the chain's first face.
     FaceId faceFor(char32_t codePoint, const FontChain& chain);
-    // A system face holding `codePoint` (fontconfig's charset search, cached); kNoFace when none.
+    // A shipped face holding `codePoint`, else a system one (fontconfig's charset search), cached; kNoFace
+    // when none.
     FaceId fallbackFor(char32_t codePoint);
 
     // Number of opened faces.

@@ -22,6 +22,21 @@ GlyphAtlas::Page& GlyphAtlas::addPage() {
     return pages_.back();
 }
 
+bool GlyphAtlas::trim(int maxPages) {
+    if (pageCount() <= std::max(maxPages, 1)) {
+        return false;
+    }
+    glyphs_.clear();
+    missing_.clear();
+    // The first page is kept, wiped and marked dirty: the renderer's texture for it is reused.
+    pages_.erase(pages_.begin() + 1, pages_.end());
+    Page& page = pages_.front();
+    std::fill(page.pixels.begin(), page.pixels.end(), std::uint8_t{0});
+    page.packer.reset();
+    page.dirty = true;
+    return true;
+}
+
 const AtlasGlyph* GlyphAtlas::glyph(FaceId face, std::uint32_t index, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 4095);
     const std::uint64_t key = keyOf(face, index, pixelSize);

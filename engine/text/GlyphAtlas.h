@@ -44,6 +44,10 @@ public:
     void clearDirty(int page) { pages_[static_cast<std::size_t>(page)].dirty = false; }
     // Number of glyphs held.
     std::size_t glyphCount() const { return glyphs_.size(); }
+    // Forgets every glyph and keeps one empty page when more than `maxPages` are in use, so texts drawn
+    // at ever new sizes (a window being resized) cannot grow the atlas without end. Call it between
+    // frames: glyphs handed out before it are stale after it. True when it emptied the atlas.
+    bool trim(int maxPages);
 
 private:
     struct Page {

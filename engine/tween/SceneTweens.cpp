@@ -1,7 +1,6 @@
 #include "engine/tween/SceneTweens.h"
 
 #include "engine/scene/Ref.h"
-#include "engine/scene/Time.h"
 
 namespace engine::tween {
 namespace {
@@ -51,9 +50,7 @@ Tween pathTween(TweenManager& tweens, Transform& transform, std::span<const glm:
 }  // namespace
 
 Engine::StageToken attachToEngine(Engine& engine, TweenManager& manager) {
-    TweenManager* m = &manager;
-    return engine.addStage(FrameStage::Tweens,
-                           [m] { m->update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    return manager.attach(engine);
 }
 
 Tween scaleTo(TweenManager& tweens, Transform& transform, const glm::vec3& end, float duration) {

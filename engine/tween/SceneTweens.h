@@ -15,7 +15,8 @@
 // mid-animation needs no clean-up of its own.
 namespace engine::tween {
 
-// Runs `manager` in the engine's Tweens stage with the frame's scaled and unscaled seconds.
+// Runs `manager` in the engine's Tweens stage with the frame's scaled and unscaled seconds (once per
+// engine: a second call keeps the first hook). The global manager needs no call: it attaches itself.
 Engine::StageToken attachToEngine(Engine& engine, TweenManager& manager = TweenManager::global());
 
 // Local scale to `end`.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/Engine.h"
+#include "engine/scene/Time.h"
 #include "engine/tween/TweenData.h"
 
 // Timeline model: a tween's position runs from 0 to total() (delay apart);
@@ -62,12 +64,44 @@ struct TweenManager::Busy {
 };
 
 TweenManager::TweenManager() = default;
-TweenManager::~TweenManager() = default;
+TweenManager::~TweenManager() {
+    detach();
+}
 
 TweenManager& TweenManager::global() {
     // Never destroyed: process-wide objects may still hold handles while statics are torn down.
     static TweenManager* manager = new TweenManager();
+    if (Engine* engine = Engine::current(); engine && !manager->attachedTo(*engine)) {
+        manager->attach(*engine);
+    }
     return *manager;
+}
+
+std::uint64_t TweenManager::attach(Engine& engine) {
+    if (attachedTo(engine)) {
+        return stageToken_;
+    }
+    detach();
+    auto alive = std::make_shared<bool>(true);
+    hookAlive_ = alive;
+    engine_ = &engine;
+    stageToken_ = engine.addStage(FrameStage::Tweens,
+                                  [this, alive] { update(Time::deltaTime(), Time::unscaledDeltaTime()); });
+    return stageToken_;
+}
+
+void TweenManager::detach() {
+    // A live hook means its engine is still alive: the engine owns the hook.
+    if (engine_ && !hookAlive_.expired()) {
+        engine_->removeStage(stageToken_);
+    }
+    engine_ = nullptr;
+    stageToken_ = 0;
+    hookAlive_.reset();
+}
+
+bool TweenManager::attachedTo(const Engine& engine) const {
+    return engine_ == &engine && !hookAlive_.expired();
 }
 
 TweenData* TweenManager::find(TweenId id) const {

@@ -24,6 +24,14 @@
 // tween is never updated again, and one created during update() first moves on
 // the next update. Everything runs on the main thread; handles must not
 // outlive their manager.
+//
+// A manager is driven by at most one Engine at a time, in its Tweens stage.
+// The global manager attaches itself to the running Engine whenever it is
+// asked for, so the game's tweens move without the program wiring anything.
+namespace engine {
+class Engine;
+}
+
 namespace engine::tween {
 
 namespace detail {
@@ -37,8 +45,16 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // The manager the frame loop drives.
+    // The manager the frame loop drives; attached to the running Engine (if any) on every call.
     static TweenManager& global();
+
+    // Runs update() in `engine`'s Tweens stage with the frame's scaled and unscaled seconds. Attaching
+    // again to the same engine keeps the one hook; another engine takes over. Returns the stage token.
+    std::uint64_t attach(Engine& engine);
+    // Stops being driven (also done by the destructor).
+    void detach();
+    // True while `engine` drives this manager.
+    bool attachedTo(const Engine& engine) const;
 
     // Advances every playing tween by the frame's scaled or unscaled seconds.
     void update(float scaledDt, float unscaledDt);
@@ -120,6 +136,10 @@ private:
     std::vector<TweenId> snapshot_;       // the tweens one update() walks
     std::vector<std::uint32_t> pending_;  // killed while callbacks were running
     int busy_ = 0;
+    // The engine whose hook drives this manager; the hook owns the flag, so it expires with the engine.
+    Engine* engine_ = nullptr;
+    std::uint64_t stageToken_ = 0;
+    std::weak_ptr<void> hookAlive_;
 };
 
 }  // namespace engine::tween

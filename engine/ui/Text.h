@@ -13,6 +13,8 @@ namespace engine::ui {
 namespace UiFonts {
 text::Shaper& shaper();
 text::GlyphAtlas& glyphAtlas();
+// Pages of 1024 x 1024 the shared glyph atlas may fill before the draw list starts it afresh.
+inline constexpr int kMaxGlyphPages = 4;
 }  // namespace UiFonts
 
 // A text drawn in its rectangle: shaped run by run, wrapped and aligned. The

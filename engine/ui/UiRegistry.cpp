@@ -1,5 +1,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontAsset.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RecyclingListView.h"
@@ -97,6 +98,7 @@ void registerComponents() {
         return true;
     }();
     (void)done;
+    registerFontLoader();  // guards itself: a test may have reset the resource loaders
 }
 
 }  // namespace engine::ui::UiSystem

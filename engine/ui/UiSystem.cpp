@@ -1,6 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -12,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace engine::ui::UiSystem {
 
@@ -31,6 +34,9 @@ struct State {
     Ref<Canvas> pressCanvasRef;
     glm::vec2 pressPos{0.0f};
     glm::vec2 lastPos{0.0f};
+    // The engine whose frame runs the pass; its hooks own the flag, so it expires with the engine.
+    Engine* engine = nullptr;
+    std::weak_ptr<void> hooksAlive;
 };
 
 State& state() {
@@ -161,13 +167,26 @@ glm::vec2 screenSize() {
     return state().screen;
 }
 
+namespace {
+// A root by name, hidden ones included: a screen may switch a whole canvas off.
+GameObject* rootNamed(const Scene& scene, std::string_view name) {
+    for (std::size_t i = 0; i < scene.rootCount(); ++i) {
+        GameObject* r = scene.root(i);
+        if (r && !r->isDestroyed() && r->name() == name) {
+            return r;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 GameObject* ensureRoots() {
     registerComponents();
     Scene* scene = Scene::current();
     if (!scene) {
         return nullptr;
     }
-    GameObject* canvas = scene->findRoot("Canvas");
+    GameObject* canvas = rootNamed(*scene, "Canvas");
     if (!canvas) {
         canvas = GameObject::create("Canvas");
         canvas->addComponent<Canvas>();
@@ -178,7 +197,7 @@ GameObject* ensureRoots() {
         safe->addComponent<RectTransform>()->stretchToParent();
         safe->addComponent<SafeArea>();
     }
-    if (!scene->findRoot("Canvas_High")) {
+    if (!rootNamed(*scene, "Canvas_High")) {
         GameObject* high = GameObject::create("Canvas_High");
         high->addComponent<Canvas>()->sortingOrder = 100;
         high->addComponent<RectTransform>();
@@ -224,6 +243,8 @@ const std::vector<UiElement>& elements() {
 
 void buildDrawList(UiDrawList& list) {
     list.clear();
+    // Between frames, so that no quad of this frame points at a glyph that is then forgotten.
+    UiFonts::glyphAtlas().trim(UiFonts::kMaxGlyphPages);
     layout();
     State& s = state();
     for (const UiElement& e : s.elements) {
@@ -344,11 +365,21 @@ void resetPointer() {
 
 void install(Engine& engine) {
     registerComponents();
-    engine.addStage(FrameStage::Start, [] {
+    State& s = state();
+    if (s.engine == &engine && !s.hooksAlive.expired()) {
+        return;
+    }
+    auto alive = std::make_shared<bool>(true);
+    s.engine = &engine;
+    s.hooksAlive = alive;
+    ensureRoots();
+    engine.addStage(FrameStage::Start, [alive] {
+        // Again every frame: a scene change takes the roots with it.
+        ensureRoots();
         processPointer({input::Input::getPointer(), input::Input::pointerPosition()},
                        Time::unscaledDeltaTime());
     });
-    engine.addStage(FrameStage::LateUpdate, [] { layout(); });
+    engine.addStage(FrameStage::LateUpdate, [alive] { layout(); });
 }
 
 }  // namespace engine::ui::UiSystem

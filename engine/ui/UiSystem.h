@@ -40,15 +40,17 @@ namespace UiSystem {
 
 // Registers the UI components with the template registry (once; every other call does nothing).
 void registerComponents();
-// Registers, and hooks the pointer pass (after Start) and the layout (after LateUpdate) into the frame.
+// Registers, makes the roots, and hooks the pointer pass (after Start) and the layout (after LateUpdate)
+// into the frame; the roots are made again in any frame that lacks them. Once per engine: calling it
+// again for the same engine does nothing.
 void install(Engine& engine);
 
 // The screen in pixels and its safe area (pixels, top-left origin; an empty rectangle: the whole screen).
 void setScreen(glm::vec2 sizePixels, UiRect safeAreaPixels = {});
 glm::vec2 screenSize();
 
-// Makes sure the scene has the roots "Canvas" (with its child "SafeArea") and "Canvas_High"; returns
-// "Canvas".
+// Makes sure the scene has the roots "Canvas" (with its child "SafeArea") and "Canvas_High", hidden ones
+// counting; returns "Canvas".
 GameObject* ensureRoots();
 
 // Lays out every canvas of the current scene and collects its graphics.

@@ -111,13 +111,16 @@ void AudioScript::playMusicByDownFile(const std::string& audioPath, bool isLoop,
     if (auto* music = m_musicPlayer.get(); music && music->isPlaying())
         music->stop();
     mIsPlayTryAudio = false;
+    const int request = ++musicRequest_;
     const SongLoader loader = sources().songLoader ? sources().songLoader : SongLoader(SongClips::load);
     engine::Ref<AudioScript> self(this);
     loader(
         Consts::GetSongPath(audioPath),
-        [self, isLoop, loadCallback](std::shared_ptr<engine::AudioClip> clip) {
+        [self, isLoop, loadCallback, request](std::shared_ptr<engine::AudioClip> clip) {
             AudioScript* me = self.get();
-            if (!me)
+            // A song still downloading when the player asked for other music (a preview, or
+            // another level) must not take the music voice over when it finally arrives.
+            if (!me || me->musicRequest_ != request)
                 return;
             engine::AudioSource* music = me->m_musicPlayer.get();
             if (!clip || !music) {
@@ -141,6 +144,7 @@ void AudioScript::TryPlay(int songId, float startTime, float endTime, ProgressCa
     mIsStop = false;
     _isCanLoop = false;
     mCurTryPlaySongId = songId;
+    ++musicRequest_;
     const std::string path = Consts::GetSongPath(std::to_string(songId));
     const auto& src = sources();
     const SongLookup lookup = src.songLookup ? src.songLookup : SongLookup(SongClips::held);

@@ -81,6 +81,8 @@ private:
     engine::AudioSource* addVoice(const char* name, bool loop, float volume);
     // Sets a preview clip on the music voice and arms the loop, if still previewing `songId`.
     void armPreview(int songId, float startTime, float endTime, std::shared_ptr<engine::AudioClip> clip);
+
+    int musicRequest_ = 0;  // counts the music asked for; only the latest may take the music voice
 };
 
 }  // namespace arcroll

@@ -154,7 +154,13 @@ private:
                     continue;
                 if (++phrase % 2)
                     continue;
-                double end = n.t + n.dur;
+                // The ball is handed back before the next downbeat, so the accent that follows a
+                // held note (the first beat of the next phrase) stays an arch to hit.
+                const double bar = score_.barSeconds();
+                const double nextBar = score_.leadIn + std::ceil((n.t - score_.leadIn) / bar + 1e-6) * bar;
+                double end = std::min(n.t + n.dur, nextBar - kAfterSpiralSeconds - 0.05);
+                if (end - n.t < 0.5)
+                    continue;
                 spirals_.push_back({n.t, end});
                 held_.push_back({n.t, end + kAfterSpiralSeconds});
             }
@@ -456,9 +462,13 @@ private:
         }
     }
 
+    // Decoys come at the difficulty's rate over the whole song (a running quota with a
+    // little jitter, not a coin per arch), so a harder song always has more of them.
     void addDecoys(ChartNote& n) {
-        if (!rng_.chance(decoyChance_))
+        decoyQuota_ += decoyChance_ * (0.6 + 0.8 * rng_.uniform());
+        if (decoyQuota_ < 1.0)
             return;
+        decoyQuota_ -= 1.0;
         int k = rng_.range(1, maxDecoys_);
         for (; k >= 1; --k) {
             int w = rng_.range(30, 45);
@@ -481,7 +491,8 @@ private:
     Rng rng_;
     double minGap_ = 0.5;
     double width_ = 80;
-    double decoyChance_ = 0;
+    double decoyChance_ = 0;  // share of arches with decoys
+    double decoyQuota_ = 0.5;
     int maxDecoys_ = 1;
     double moveChance_ = 0;
     double degPerSemitone_ = 8;

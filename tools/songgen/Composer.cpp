@@ -52,6 +52,40 @@ struct Plan {
     int bars;
 };
 
+// A song that is too short for the break of the long form still gets a breakdown before
+// its last chorus: the held chords there are the breath a listener expects before the
+// final hook (and where the track opens into a tunnel and a spiral). A long last chorus
+// lends it four bars; otherwise the verse before the last chorus becomes the breakdown.
+void addBreakdown(std::vector<Plan>& plan) {
+    auto isBreak = [](const Plan& p) { return p.kind == SectionKind::Break; };
+    auto last = std::find_if(plan.rbegin(), plan.rend(), [](const Plan& p) {
+                    return p.kind == SectionKind::Chorus;
+                }).base();
+    if (last == plan.begin())
+        return;
+    auto lastChorus = last - 1;
+    if (lastChorus == plan.begin() || std::any_of(plan.begin(), lastChorus, isBreak))
+        return;
+    // The breakdown goes before the build that leads into the last chorus, if there is one.
+    auto before = lastChorus - 1;
+    auto at = before->kind == SectionKind::Build ? before : lastChorus;
+    // A break the long form left after the last chorus would sag into the outro: it goes
+    // before that chorus instead, which then closes the song.
+    if (isBreak(plan.back())) {
+        Plan brk = plan.back();
+        plan.pop_back();
+        plan.insert(at, brk);
+        return;
+    }
+    if (lastChorus->bars >= 12) {
+        lastChorus->bars -= 4;
+        plan.insert(at, Plan{SectionKind::Break, 4});
+    } else if (before->kind == SectionKind::Verse && before != plan.begin() &&
+               (before - 1)->kind == SectionKind::Chorus) {
+        before->kind = SectionKind::Break;
+    }
+}
+
 // `chorusBar`: where the first chorus should start (the preview window), 0 for no wish.
 std::vector<Plan> planSections(int totalBars, int chorusBar) {
     std::vector<Plan> out;
@@ -115,6 +149,7 @@ std::vector<Plan> planSections(int totalBars, int chorusBar) {
             break;
         }
     }
+    addBreakdown(out);
     out.push_back({SectionKind::Outro, outro + left});
     return out;
 }
@@ -143,6 +178,11 @@ public:
         chooseProgressions();
         verseHook_ = makePhrase(false);
         chorusHook_ = makePhrase(true);
+        // Each hook sings in the octave that centres it nearest its register whatever the key:
+        // the verse round C5-D5, the chorus a third higher. A line centred up near B5 and
+        // above is whistle range, shrill over a whole song.
+        leadOctave_ = singingOctave(chorusHook_, 77);
+        verseOctave_ = singingOctave(verseHook_, 73);
     }
 
     void write() {
@@ -163,6 +203,16 @@ public:
 private:
     void add(Inst inst, double t, double dur, int midi, float vel) {
         score_.notes.push_back(Note{t, dur, midi, std::clamp(vel, 0.05f, 1.0f), inst});
+    }
+
+    // The octave (4 or 5) that puts the phrase's median pitch nearest `centre` (MIDI).
+    int singingOctave(const std::vector<MelNote>& phrase, int centre) const {
+        std::vector<int> pitches;
+        for (const MelNote& n : phrase)
+            pitches.push_back(h_.pitch(n.degree, 5));
+        auto mid = pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2);
+        std::nth_element(pitches.begin(), mid, pitches.end());
+        return std::abs(*mid - centre) <= std::abs(*mid - 12 - centre) ? 5 : 4;
     }
 
     void chooseProgressions() {
@@ -460,6 +510,13 @@ private:
         writeHarmony(s, b);
     }
 
+    const Section* lastChorus() const {
+        for (auto it = score_.sections.rbegin(); it != score_.sections.rend(); ++it)
+            if (it->kind == SectionKind::Chorus)
+                return &*it;
+        return nullptr;
+    }
+
     void writeMelody(const Section& s) {
         const double six = score_.beatSeconds() / 4.0;
         auto emit = [&](const std::vector<MelNote>& phrase, int firstBar, int bars, float vel, int octave) {
@@ -475,11 +532,22 @@ private:
         };
         switch (s.kind) {
             case SectionKind::Chorus: {
-                emit(chorusHook_, s.firstBar, s.bars, 0.8f, 5);
+                emit(chorusHook_, s.firstBar, s.bars, 0.8f, leadOctave_);
+                // The last chorus lifts: a third under the hook, as a second singer would.
+                if (&s == lastChorus()) {
+                    for (int start = 0; start < s.bars; start += 4) {
+                        for (const MelNote& n : chorusHook_) {
+                            if (start + n.step / 16 >= s.bars)
+                                break;
+                            add(Inst::Harmony, score_.at(s.firstBar + start) + n.step * six,
+                                n.len * six * 0.92, h_.pitch(n.degree - 2, leadOctave_), 0.45f);
+                        }
+                    }
+                }
                 break;
             }
             case SectionKind::Verse:
-                emit(verseHook_, s.firstBar, s.bars, 0.5f, 5);
+                emit(verseHook_, s.firstBar, s.bars, 0.5f, verseOctave_);
                 break;
             case SectionKind::Break: {
                 // Long held notes over the pad: one chord tone per bar.
@@ -488,8 +556,8 @@ private:
                     int deg = chord + (b % 2 ? 2 : 4);
                     if (deg > 9)
                         deg -= 7;
-                    add(Inst::Lead, score_.at(s.firstBar + b), score_.barSeconds() * 0.96, h_.pitch(deg, 5),
-                        0.55f);
+                    add(Inst::Lead, score_.at(s.firstBar + b), score_.barSeconds() * 0.96,
+                        h_.pitch(deg, leadOctave_), 0.55f);
                 }
                 break;
             }
@@ -499,9 +567,9 @@ private:
                     for (const MelNote& n : chorusHook_)
                         if (n.step < 16)
                             head.push_back(n);
-                    emit(head, s.firstBar, 1, 0.55f, 5);
+                    emit(head, s.firstBar, 1, 0.55f, leadOctave_);
                     add(Inst::Lead, score_.at(s.firstBar + 1), score_.barSeconds() * (s.bars - 1),
-                        h_.pitch(0, 5), 0.5f);
+                        h_.pitch(0, leadOctave_), 0.5f);
                 }
                 break;
             }
@@ -517,6 +585,8 @@ private:
     bool gentle_ = false;
     bool fourOnFloor_ = false;
     bool busyHats_ = false;
+    int leadOctave_ = 5;  // the chorus hook's, and the held notes' of breaks and the outro
+    int verseOctave_ = 5;
     std::array<int, 4> verseProg_{};
     std::array<int, 4> chorusProg_{};
     std::array<int, 4> breakProg_{};

@@ -8,7 +8,24 @@
 // plus the musical landmarks the chart generator turns into track elements.
 namespace songgen {
 
-enum class Inst { Kick, Snare, Clap, Hat, OpenHat, Crash, TomHi, TomLo, Riser, Bass, Keys, Pad, Arp, Lead };
+// `Harmony`: a second line under the lead, on the lead's sound; not part of the melody the charts follow.
+enum class Inst {
+    Kick,
+    Snare,
+    Clap,
+    Hat,
+    OpenHat,
+    Crash,
+    TomHi,
+    TomLo,
+    Riser,
+    Bass,
+    Keys,
+    Pad,
+    Arp,
+    Lead,
+    Harmony
+};
 
 struct Note {
     double t = 0;    // seconds from sample 0 of the song

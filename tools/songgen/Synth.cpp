@@ -102,6 +102,7 @@ private:
                 arp(n);
                 break;
             case Inst::Lead:
+            case Inst::Harmony:
                 lead(n);
                 break;
         }

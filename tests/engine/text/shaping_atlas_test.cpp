@@ -84,4 +84,31 @@ TEST(GlyphAtlasTest, OpensAnotherPageWhenFull) {
     EXPECT_GT(atlas.pageCount(), 1);
 }
 
+TEST(GlyphAtlasTest, TrimStartsAfreshOnlyPastItsPageLimit) {
+    FontLibrary& fonts = FontLibrary::shared();
+    GlyphAtlas atlas(fonts, 64);
+    const FaceId face = fonts.chain("Noto Sans").primary();
+    int size = 20;
+    while (atlas.pageCount() < 3) {
+        atlas.glyph(face, 36, size++);  // one letter at ever new sizes, as while a window is resized
+    }
+    EXPECT_FALSE(atlas.trim(3));
+    EXPECT_EQ(atlas.pageCount(), 3);
+    atlas.clearDirty(0);
+    ASSERT_TRUE(atlas.trim(2));
+    EXPECT_EQ(atlas.pageCount(), 1);
+    EXPECT_EQ(atlas.glyphCount(), 0u);
+    EXPECT_TRUE(atlas.dirty(0)) << "the wiped page must be uploaded again";
+    const AtlasGlyph* g = atlas.glyph(face, 36, 20);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->page, 0);
+    EXPECT_EQ(g->x, 0) << "drawn again into the emptied page";
+    int inked = 0;
+    for (std::uint8_t v : atlas.pixels(0)) {
+        inked += v > 0;
+    }
+    EXPECT_GT(inked, 0);
+    EXPECT_LE(inked, g->width * g->height) << "nothing left of the old glyphs";
+}
+
 }  // namespace

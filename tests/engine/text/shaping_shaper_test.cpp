@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/text/FontLibrary.h"
@@ -112,6 +116,33 @@ TEST_F(ShapingTest, EmptyAndOutOfRangeGiveNothing) {
     const std::u32string t = utf8Decode("abc");
     EXPECT_TRUE(shaper_.shape(t, 2, 2, false, chain_, 32.0f).empty());
     EXPECT_TRUE(shaper_.shape(t, 5, 9, false, chain_, 32.0f).empty());
+}
+
+TEST(ShippedFontTest, AnswersItsFamilyAndComesFirstInTheFallbackSearch) {
+    namespace fs = std::filesystem;
+    FontLibrary fonts;  // a library of its own: the shared one stays as the other tests expect it
+    const FaceId system = fonts.find("DejaVu Sans");
+    ASSERT_NE(system, kNoFace);
+    const fs::path dir = fs::temp_directory_path() / ("arcroll_fonts_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fonts.filePath(system), dir / "Shipped.ttf", fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "Broken.ttf") << "not a font";
+    const FaceId before = fonts.fallbackFor(U'\u05e9');  // an answer the cache keeps until a font is added
+
+    const FaceId shipped = fonts.addFontFile((dir / "Shipped.ttf").string());
+    EXPECT_EQ(fonts.addFontFile((dir / "Broken.ttf").string()), kNoFace);
+    EXPECT_EQ(fonts.addFontFile((dir / "Missing.ttf").string()), kNoFace);
+    fs::remove_all(dir);
+    ASSERT_NE(shipped, kNoFace);
+    EXPECT_NE(shipped, system);
+    EXPECT_NE(before, shipped);
+    EXPECT_EQ(fonts.find("DejaVu Sans"), shipped);
+    EXPECT_EQ(fonts.find("dejavu sans"), shipped) << "family names match whatever their case";
+    EXPECT_NE(fonts.find("DejaVu Sans", FontStyle::Bold), shipped) << "a bold text still gets a bold face";
+    EXPECT_EQ(fonts.fallbackFor(U'\u05e9'), shipped);
+    EXPECT_EQ(fonts.faceFor(U'\u05e9', fonts.chain("Noto Sans")), shipped);
+    EXPECT_EQ(fonts.faceFor(U'a', fonts.chain("Noto Sans")), fonts.find("Noto Sans"))
+        << "letters the chain has stay with the chain";
 }
 
 }  // namespace

@@ -66,4 +66,31 @@ TEST(SceneTweens, TimeScaleZeroPausesScaledTweensOnly) {
     EXPECT_FLOAT_EQ(b->transform()->localPosition().x, 0.5f);
 }
 
+TEST(SceneTweens, GlobalManagerDrivesItselfOncePerFrameOfWhicheverEngineRuns) {
+    for (int run = 0; run < 2; ++run) {  // the second engine starts after the first is gone
+        Engine engine;
+        GameObject* icon = GameObject::create("icon");
+        TweenManager& tweens = TweenManager::global();
+        localMoveTo(tweens, *icon->transform(), {1, 0, 0}, 1.0f).setEase(Ease::Linear);
+        // A program that still attaches it by hand gets the same single hook.
+        attachToEngine(engine, tweens);
+        attachToEngine(engine, tweens);
+        engine.runFrame(0.25);
+        EXPECT_FLOAT_EQ(icon->transform()->localPosition().x, 0.25f) << "engine " << run;
+    }
+}
+
+TEST(SceneTweens, ManagerGoneBeforeItsEngineIsNoLongerDriven) {
+    Engine engine;
+    GameObject* icon = GameObject::create("icon");
+    {
+        TweenManager tweens;
+        attachToEngine(engine, tweens);
+        localMoveTo(tweens, *icon->transform(), {1, 0, 0}, 1.0f).setEase(Ease::Linear);
+        engine.runFrame(0.5);
+    }
+    engine.runFrame(0.25);  // would call into the freed manager
+    EXPECT_FLOAT_EQ(icon->transform()->localPosition().x, 0.5f);
+}
+
 }  // namespace

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "UiTestScene.h"
+#include "engine/scene/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FontAsset.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
@@ -146,6 +153,46 @@ TEST_F(DrawListTest, TextDrawsGlyphQuadsInsideItsRectangle) {
     const auto& glyph = list_.textures[list_.quads[0].texture];
     EXPECT_TRUE(UiFonts::glyphAtlas().dirty(glyph.page)) << "new glyphs wait for an upload";
     EXPECT_EQ(text->lastLayout().lines.size(), 1u);
+}
+
+TEST_F(DrawListTest, TextsUseAFontTheGameShips) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("arcroll_ui_fonts_" + std::to_string(::getpid()));
+    fs::create_directories(root / "Fonts");
+    engine::text::FontLibrary& fonts = engine::text::FontLibrary::shared();
+    const engine::text::FaceId system = fonts.find("DejaVu Sans");
+    ASSERT_NE(system, engine::text::kNoFace);
+    fs::copy_file(fonts.filePath(system), root / "Fonts" / "Shipped.ttf",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(root / "Fonts" / "Broken.ttf") << "not a font";
+    engine::Resources::setRoot(root);
+
+    EXPECT_FALSE(engine::Resources::load<FontAsset>("Fonts/Missing"));
+    EXPECT_FALSE(engine::Resources::load<FontAsset>("Fonts/Broken"));
+    const auto shipped = engine::Resources::load<FontAsset>("Fonts/Shipped");
+    engine::Resources::setRoot({});
+    fs::remove_all(root);
+    ASSERT_TRUE(shipped);
+    EXPECT_EQ(shipped->family, "DejaVu Sans");
+    EXPECT_NE(shipped->face, system) << "its own file, not the system's copy";
+
+    auto label = [this](const std::string& font, const std::string& value) {
+        auto* t = GameObject::create("Label", safeArea_)->addComponent<Text>();
+        t->gameObject()->addComponent<RectTransform>()->sizeDelta = {400, 100};
+        t->font = font;
+        t->setText(value);
+        return t;
+    };
+    Text* named = label("DejaVu Sans", "Ab");
+    Text* fallback = label("Noto Sans", "Ab \u05e9");  // Hebrew: not in Noto Sans, in the shipped font
+    UiSystem::buildDrawList(list_);
+    EXPECT_EQ(list_.quads.size(), 5u);
+    ASSERT_EQ(named->lastLayout().glyphs.size(), 2u);
+    EXPECT_EQ(named->lastLayout().glyphs[0].face, shipped->face) << "the family names the shipped font";
+    ASSERT_EQ(fallback->lastLayout().glyphs.size(), 4u);
+    EXPECT_EQ(fallback->lastLayout().glyphs[0].face, fonts.find("Noto Sans"));
+    EXPECT_EQ(fallback->lastLayout().glyphs[3].face, shipped->face)
+        << "the shipped font comes before the system's in the fallback search";
 }
 
 }  // namespace

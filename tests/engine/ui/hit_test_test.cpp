@@ -20,8 +20,9 @@ namespace {
 class HitTest : public UiScene {
 protected:
     // A button that records its clicks in `clicks`.
-    Button* button(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size) {
-        GameObject* o = box(name, parent, pos, size);
+    Button* button(const std::string& name, GameObject* parent, glm::vec2 pos, glm::vec2 size,
+                   glm::vec2 anchor = {0.5f, 0.5f}) {
+        GameObject* o = box(name, parent, pos, size, anchor);
         auto* b = o->addComponent<Button>();
         b->onClick.addListener([this, name] { clicks.push_back(name); });
         return b;
@@ -121,6 +122,26 @@ TEST_F(HitTest, RotatedAndMaskedElementsHitByTheirShape) {
     EXPECT_TRUE(clicks.empty());
 }
 
+TEST_F(HitTest, SafeAreaAndCanvasScaleMoveTheHitAreas) {
+    // A wide phone: 1440 x 2340 pixels scale the canvas by sqrt(2 * 1.5); a notch takes 132 pixels at the
+    // top, a rounded edge 60 on the right, the home bar 102 at the bottom.
+    UiSystem::setScreen({1440, 2340}, {0, 132, 1440 - 60, 2340 - 132 - 102});
+    button("Corner", safeArea_, {-100, -50}, {200, 100}, {1, 1});  // 346 x 173 px at x 1034..1380, y 132..305
+    button("Home", safeArea_, {50, 50}, {100, 100}, {0, 0});       // 173 px square at x 0.., y ..2238
+    // A layer popping in at twice its size (the scale a tween gives it) catches taps over all of it.
+    button("Pop", safeArea_, {0, 0}, {100, 100})
+        ->transform()
+        ->setLocalScale({2, 2, 1});  // centre (690, 1185)
+    for (glm::vec2 p : {glm::vec2{1375, 137}, {1038, 300}, {5, 2233}, {690 + 160, 1185}}) {
+        tap(p);
+    }
+    for (glm::vec2 p :
+         {glm::vec2{1375, 127}, {1385, 200}, {1029, 200}, {1200, 310}, {5, 2243}, {690 + 180, 1185}}) {
+        tap(p);  // in the notch, past the rounded edge, just outside each element
+    }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Corner", "Corner", "Home", "Pop"}));
+}
+
 TEST_F(HitTest, ClickNeedsUpOnTheSameButtonAndADragCancelsIt) {
     button("A", safeArea_, {-200, 0}, {100, 100});
     button("B", safeArea_, {200, 0}, {100, 100});
@@ -213,6 +234,30 @@ TEST_F(HitTest, InstalledPassClicksThroughTheFrameLoop) {
         engine_->step();
     }
     engine::input::Input::setSource(nullptr);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
+}
+
+TEST_F(HitTest, InstalledPassKeepsTheRootsThroughASceneChange) {
+    auto rootsNamed = [this](const std::string& name) {
+        int n = 0;
+        for (std::size_t i = 0; i < engine_->scene().rootCount(); ++i) {
+            GameObject* r = engine_->scene().root(i);
+            n += r && !r->isDestroyed() && r->name() == name ? 1 : 0;
+        }
+        return n;
+    };
+    UiSystem::install(*engine_);
+    canvas_->setActive(false);  // a screen hides the whole canvas: it is still the canvas
+    engine_->step();
+    EXPECT_EQ(rootsNamed("Canvas"), 1);
+    engine_->scene().unloadAll();
+    engine_->step();  // the old roots go at the end of this frame
+    engine_->step();
+    EXPECT_EQ(rootsNamed("Canvas"), 1);
+    EXPECT_EQ(rootsNamed("Canvas_High"), 1);
+    ASSERT_NE(GameObject::find("Canvas/SafeArea"), nullptr);
+    button("Play", GameObject::find("Canvas/SafeArea"), {0, 0}, {200, 100});
+    tap(at(360, 780));
     EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
 }
 

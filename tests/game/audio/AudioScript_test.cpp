@@ -177,6 +177,30 @@ TEST_F(AudioScriptTest, ALatePreviewClipForAnEarlierSongIsIgnored) {
     EXPECT_EQ(loaded_, 1);
 }
 
+// The player left a level whose song was still downloading and went on to preview
+// another: the level's song, arriving at last, leaves the preview alone.
+TEST_F(AudioScriptTest, LevelMusicThatArrivesAfterOtherMusicWasAskedForIsDropped) {
+    AudioScript* a = AudioScript::getAudioScript();
+    bool started = false;
+    a->playMusicByDownFile(
+        "1007", false, [&] { started = true; }, nullptr);
+    held_["Songs/1008.mp3"] = silentSong("1008", 30);
+    a->TryPlay(1008, 5.0f, 10.0f, nullptr);
+    deliver("Songs/1007.mp3", silentSong("1007", 30));
+    EXPECT_FALSE(started);
+    EXPECT_EQ(music().clip()->name(), "1008");
+    EXPECT_TRUE(a->mIsPlayTryAudio);
+
+    a->playMusicByDownFile("1003", false, nullptr, nullptr);
+    a->playMusicByDownFile(
+        "1004", false, [&] { started = true; }, nullptr);
+    deliver("Songs/1003.mp3", silentSong("1003", 30));
+    EXPECT_EQ(music().clip()->name(), "1008");
+    deliver("Songs/1004.mp3", silentSong("1004", 30));
+    EXPECT_TRUE(started);
+    EXPECT_EQ(music().clip()->name(), "1004");
+}
+
 TEST_F(AudioScriptTest, LevelMusicKeepsTheStoredVolumeAndStartsFromZero) {
     AudioScript* a = AudioScript::getAudioScript();
     a->setMusicVolume(0.3f);

@@ -2,12 +2,14 @@
 // the rules that make it clearable, and use the note types the way the music asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -158,27 +160,105 @@ TEST(GeneratedCharts, ClearableByAGoodPlayer) {
     }
 }
 
-TEST(GeneratedCharts, DecoysGrowWithDifficultyAndEveryNoteTypeIsUsed) {
-    std::map<int, std::pair<int, int>> decoyed;  // difficulty -> (arches with decoys, arches)
-    std::set<int> types;
+// A harder song has decoys beside more of its arches than any easier song, and
+// more of them beside one arch.
+TEST(GeneratedCharts, DecoysGrowWithDifficulty) {
+    struct Decoys {
+        int difficulty;
+        double share;
+        int most;
+    };
+    std::vector<Decoys> all;
     for (const Song& song : songs()) {
+        int arches = 0, with = 0, most = 0;
         for (const auto& n : song.chart) {
             int type = n["type"].get<int>();
-            types.insert(type);
-            if (type == 1 || type == 2 || type == 6) {
-                auto& [with, all] = decoyed[song.difficulty];
-                ++all;
-                if (!n["fillAB"].get_ref<const std::string&>().empty())
-                    ++with;
+            if (type != 1 && type != 2 && type != 6)
+                continue;
+            ++arches;
+            const std::string& fill = n["fillAB"].get_ref<const std::string&>();
+            if (!fill.empty()) {
+                ++with;
+                most = std::max(most, std::stoi(fill));
             }
         }
+        all.push_back({song.difficulty, static_cast<double>(with) / arches, most});
     }
-    EXPECT_EQ(types, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    double prev = -1;
-    for (auto [difficulty, counts] : decoyed) {
-        double share = static_cast<double>(counts.first) / counts.second;
-        EXPECT_GT(share, prev) << "difficulty " << difficulty;
-        prev = share;
+    for (const Decoys& easy : all) {
+        for (const Decoys& hard : all) {
+            if (hard.difficulty <= easy.difficulty)
+                continue;
+            EXPECT_GT(hard.share, easy.share)
+                << "difficulty " << easy.difficulty << " vs " << hard.difficulty;
+            EXPECT_GE(hard.most, easy.most) << "difficulty " << easy.difficulty << " vs " << hard.difficulty;
+        }
+    }
+    EXPECT_GE(
+        std::max_element(all.begin(), all.end(), [](auto& x, auto& y) { return x.most < y.most; })->most, 3);
+}
+
+// The song's landmarks as the composer wrote them.
+json songEvents(int id) {
+    return readJson(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songevents" /
+                    (std::to_string(id) + ".json"));
+}
+
+// Every full song has every kind of element; the tutorial song keeps to the gentle ones.
+TEST(GeneratedCharts, EverySongUsesEveryNoteType) {
+    for (const Song& song : songs()) {
+        SCOPED_TRACE(song.id);
+        std::map<int, int> count;
+        for (const auto& n : song.chart)
+            ++count[n["type"].get<int>()];
+        if (song.id == 1001) {
+            for (int gentle : {1, 3, 4})
+                EXPECT_GT(count[gentle], 0) << "type " << gentle;
+            continue;
+        }
+        for (int type = 1; type <= 8; ++type)
+            EXPECT_GT(count[type], 0) << "type " << type;
+        EXPECT_GT(count[1], count[2] + count[6]) << "plain arches carry the song";
+    }
+}
+
+// Tunnels and spirals take the ball through what the music holds: a breakdown's
+// sustained chords, or a long held note of the melody. Colour gates open sections.
+TEST(GeneratedCharts, TunnelsAndSpiralsSitOnSustainedPassagesAndGatesOnSectionChanges) {
+    for (const Song& song : songs()) {
+        SCOPED_TRACE(song.id);
+        const json ev = songEvents(song.id);
+        auto inside = [](double a, double b, double from, double to) {
+            return a >= from - 1e-3 && b <= to + 1e-3;
+        };
+        auto inBreak = [&](double a, double b) {
+            for (const auto& s : ev["sections"])
+                if (s["kind"] == "break" && inside(a, b, s["start"].get<double>(), s["end"].get<double>()))
+                    return true;
+            return false;
+        };
+        auto onHeldNote = [&](double a, double b) {
+            for (const auto& l : ev["lead"]) {
+                double t = l["t"].get<double>();
+                if (l["dur"].get<double>() >= 0.5 && inside(a, b, t, t + l["dur"].get<double>()))
+                    return true;
+            }
+            return false;
+        };
+        std::set<double> sectionStarts;
+        for (const auto& s : ev["sections"])
+            sectionStarts.insert(std::round(s["start"].get<double>() * 1000.0) / 1000.0);
+        for (const auto& n : song.chart) {
+            const int type = n["type"].get<int>();
+            const double t = n["time"].get<double>();
+            if (type == 8) {
+                EXPECT_TRUE(inBreak(t, number(n, "p1"))) << "tunnel at " << t;
+            } else if (type == 7) {
+                EXPECT_TRUE(inBreak(t, number(n, "p1")) || onHeldNote(t, number(n, "p1")))
+                    << "spiral at " << t;
+            } else if (type == 3) {
+                EXPECT_TRUE(sectionStarts.count(std::round(t * 1000.0) / 1000.0)) << "gate at " << t;
+            }
+        }
     }
 }
 
@@ -226,8 +306,7 @@ TEST(GeneratedSongs, ThePreviewWindowOpensOnTheFirstChorus) {
         if (start <= 0)
             continue;
         SCOPED_TRACE(id);
-        json events = readJson(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songevents" /
-                               (std::to_string(id) + ".json"));
+        const json events = songEvents(id);
         double chorus = -1;
         for (const auto& s : events["sections"]) {
             if (s["kind"] == "chorus") {
@@ -238,6 +317,32 @@ TEST(GeneratedSongs, ThePreviewWindowOpensOnTheFirstChorus) {
         EXPECT_NEAR(chorus, start, 0.6);
         EXPECT_GE(events["length"].get<double>(), 60.0);
         EXPECT_LE(events["length"].get<double>(), 150.0);
+    }
+}
+
+// The shape a listener expects: intro, at least two choruses with a breakdown
+// before the last, an outro; a lead that sings in the treble, not in whistle range.
+TEST(GeneratedSongs, ShapedLikeASongWithTheLeadInASingingRegister) {
+    for (int id = 1001; id <= 1010; ++id) {
+        SCOPED_TRACE(id);
+        const json events = songEvents(id);
+        std::vector<std::string> kinds;
+        for (const auto& s : events["sections"])
+            kinds.push_back(s["kind"].get<std::string>());
+        EXPECT_EQ(kinds.front(), "intro");
+        EXPECT_EQ(kinds.back(), "outro");
+        auto lastChorus = std::find(kinds.rbegin(), kinds.rend(), "chorus");
+        EXPECT_GE(std::count(kinds.begin(), kinds.end(), "chorus"), 2);
+        EXPECT_NE(std::find(lastChorus, kinds.rend(), "break"), kinds.rend())
+            << "no breakdown before the last chorus";
+        std::vector<int> lead;
+        for (const auto& l : events["lead"])
+            lead.push_back(l["midi"].get<int>());
+        ASSERT_GT(lead.size(), 20u);
+        std::sort(lead.begin(), lead.end());
+        EXPECT_GE(lead[lead.size() / 2], 67);
+        EXPECT_LE(lead[lead.size() / 2], 83);
+        EXPECT_LE(lead.back(), 91);
     }
 }
 
