@@ -8,6 +8,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/SongLayer.h"
 
 namespace arcroll::testing {
 namespace {
@@ -84,6 +85,30 @@ TEST_F(ResultsRender, StarsAndDiamondsShowTheirArt) {
     EXPECT_GT(gold.g, 150);
     EXPECT_GT(gold.r, gold.b + 60);
     if (const char* out = std::getenv("ARCROLL_SHOT")) {
+        std::string error;
+        EXPECT_TRUE(system_->saveScreenshot(out, error)) << error;
+    }
+}
+
+TEST_F(ResultsRender, TheSongListHeaderShowsItsMilestones) {
+    storeStars(1002, 3);
+    engine::GameObject* holder = engine::GameObject::create("holder", find("Canvas/SafeArea"));
+    auto* rect = holder->addComponent<engine::ui::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    LayerBase* base = LayerManager::ShowLayer(Consts::Layer::SongLayer, holder->transform());
+    ASSERT_NE(base, nullptr);
+    base->gameObject()->getComponent<SongLayer>()->loadSongList("homepage");
+    run(3);
+    engine::GameObject* gem = find(
+        "Canvas/SafeArea/holder/SongLayer(Clone)/scroll/content/demo_chapter(Clone)/ani/showRewardRoot/"
+        "reward2/close");
+    ASSERT_NE(gem, nullptr);
+    const glm::ivec3 cyan = colourAt(gem);
+    EXPECT_GT(cyan.b, 180);
+    EXPECT_GT(cyan.b, cyan.r + 60);
+    if (const char* out = std::getenv("ARCROLL_SHOT_LIST")) {
         std::string error;
         EXPECT_TRUE(system_->saveScreenshot(out, error)) << error;
     }
