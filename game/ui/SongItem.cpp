@@ -77,7 +77,11 @@ void SongItem::awake() {
     auto& bus = engine::MessageBus::shared();
     listeners_.push_back(bus.addListenerOf<int>(EMessageType::UpdateTryPlaySong, [self](int songId) {
         SongItem* me = self.get();
-        if (auto* toggle = me ? me->tryPlayToggle.get() : nullptr) {
+        // A parked cell still holds the song it showed last; only shown cells follow the preview.
+        if (!me || !me->gameObject()->activeInHierarchy()) {
+            return;
+        }
+        if (auto* toggle = me->tryPlayToggle.get()) {
             toggle->setIsOn(me->songData.id == songId);
         }
     }));
