@@ -6,6 +6,9 @@
 // operator new: frames that spawn nothing, and frames that spawn (per new
 // element behaviour; frames where a pool had to make a new instance are counted
 // apart, as they only happen when a pool runs dry or for the renamed stars).
+// A new element behaviour is two allocations: the component and the block its
+// weak references share. Frames beyond that are counted too: they are the first
+// use of a pooled instance (its component list and material grow once).
 //
 //   cmake --preset release && cmake --build --preset release --target bench_gameplay
 //   build/release/bench/bench_gameplay
@@ -210,7 +213,7 @@ void BM_GameplayFrameDense(benchmark::State& state) {
 
     std::vector<double> frameMs;
     long idleAllocMax = 0, idleFramesWithAllocs = 0, spawnAllocPerBehaviourMax = 0;
-    int spawnFrames = 0, spawnFramesThatMadeInstances = 0, deaths = 0;
+    int spawnFrames = 0, spawnFramesThatMadeInstances = 0, spawnFramesBeyondBehaviour = 0, deaths = 0;
     std::vector<double> spawnAllocsPerBehaviour;
     for (auto _ : state) {
         frameMs.clear();
@@ -235,6 +238,7 @@ void BM_GameplayFrameDense(benchmark::State& state) {
                     ++spawnFramesThatMadeInstances;
                 } else {
                     const long per = allocs / std::max(1, behaviours);
+                    spawnFramesBeyondBehaviour += allocs > 2L * std::max(1, behaviours);
                     spawnAllocPerBehaviourMax = std::max(spawnAllocPerBehaviourMax, per);
                     spawnAllocsPerBehaviour.push_back(static_cast<double>(per));
                 }
@@ -263,6 +267,7 @@ void BM_GameplayFrameDense(benchmark::State& state) {
     state.counters["spawn_allocs_per_behaviour_max"] = static_cast<double>(spawnAllocPerBehaviourMax);
     state.counters["spawn_allocs_per_behaviour_p50"] = percentile(spawnAllocsPerBehaviour, 0.5);
     state.counters["spawn_frames_that_made_instances"] = spawnFramesThatMadeInstances;
+    state.counters["spawn_frames_beyond_behaviour"] = spawnFramesBeyondBehaviour;
     state.counters["score"] = level->score;
     state.counters["misses"] = hud.misses;
     state.counters["deaths"] = deaths;

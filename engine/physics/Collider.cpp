@@ -88,24 +88,14 @@ bool sphereMesh(const Sphere& s, const Collider& mc) {
         return false;
     const auto& v = mc.mesh->vertices();
     const auto& t = mc.mesh->triangles();
-    if (v.empty())
+    glm::vec3 centre;
+    float radius;
+    mc.meshBounds(centre, radius);
+    if (radius < 0.0f)
         return false;
-    // Cheap rejection against the mesh's world bounds before the triangles.
-    glm::vec3 lo = transformPoint(mc.worldMatrix, v[0]), hi = lo;
-    glm::vec3 localLo = v[0], localHi = v[0];
-    for (const glm::vec3& p : v) {
-        localLo = glm::min(localLo, p);
-        localHi = glm::max(localHi, p);
-    }
-    for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 p(corner & 1 ? localHi.x : localLo.x, corner & 2 ? localHi.y : localLo.y,
-                          corner & 4 ? localHi.z : localLo.z);
-        const glm::vec3 w = transformPoint(mc.worldMatrix, p);
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-    }
-    const glm::vec3 q = glm::clamp(s.c, lo, hi) - s.c;
-    if (glm::dot(q, q) > s.r * s.r)
+    // Cheap rejection against the mesh's bounding sphere before the triangles.
+    const Sphere bounds{transformPoint(mc.worldMatrix, centre), radius * maxScale(mc.worldMatrix)};
+    if (!sphereSphere(s, bounds))
         return false;
     const float r2 = s.r * s.r;
     for (std::size_t i = 0; i + 2 < t.size(); i += 3) {
@@ -136,6 +126,27 @@ bool sphereAgainst(const Collider& sphere, const Collider& other) {
 }  // namespace
 
 Collider::Collider(ColliderShape shape) : shape_(shape), id_(g_nextId.fetch_add(1)) {}
+
+void Collider::meshBounds(glm::vec3& centre, float& radius) const {
+    const bool same = !boundsOf_.owner_before(mesh) && !mesh.owner_before(boundsOf_) && !boundsOf_.expired();
+    if (!same || !mesh || boundsVersion_ != mesh->version()) {
+        boundsOf_ = mesh;
+        boundsVersion_ = mesh ? mesh->version() : 0;
+        boundsRadius_ = -1.0f;
+        if (mesh && !mesh->vertices().empty()) {
+            const auto& v = mesh->vertices();
+            glm::vec3 lo = v[0], hi = v[0];
+            for (const glm::vec3& p : v) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            boundsCentre_ = (lo + hi) * 0.5f;
+            boundsRadius_ = glm::length(hi - boundsCentre_);
+        }
+    }
+    centre = boundsCentre_;
+    radius = boundsRadius_;
+}
 
 Collider::~Collider() {
     if (world_)

@@ -56,11 +56,21 @@ public:
     // Unique for the life of the process; identifies the collider in contact lists.
     std::uint64_t id() const { return id_; }
 
+    // A sphere around every vertex of `mesh` in local space (radius < 0 without
+    // vertices). Kept between contact tests and measured again when the mesh
+    // changes, so a contact test of a mesh far away costs no walk over its vertices.
+    void meshBounds(glm::vec3& centre, float& radius) const;
+
 private:
     friend class PhysicsWorld;
     ColliderShape shape_;
     std::uint64_t id_;
     PhysicsWorld* world_ = nullptr;
+    // The weak pointer keeps the measured mesh's identity even if it is replaced and freed.
+    mutable std::weak_ptr<const render::Mesh> boundsOf_;
+    mutable std::uint64_t boundsVersion_ = 0;
+    mutable glm::vec3 boundsCentre_{0.0f};
+    mutable float boundsRadius_ = -1.0f;
 };
 
 // True when the two shapes touch or overlap. Supported pairs are the ones the

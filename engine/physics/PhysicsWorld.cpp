@@ -42,14 +42,28 @@ void PhysicsWorld::remove(Collider& c) {
     }
 }
 
+glm::mat4 PhysicsWorld::parentWorld(const Transform* t) {
+    for (auto it = parentWorlds_.rbegin(); it != parentWorlds_.rend(); ++it) {
+        if (it->first == t)
+            return it->second;
+    }
+    const Transform* up = t->parent();
+    const glm::mat4 m = up ? parentWorld(up) * t->localMatrix() : t->localMatrix();
+    parentWorlds_.emplace_back(t, m);
+    return m;
+}
+
 void PhysicsWorld::step() {
     stepping_ = true;
     triggers_.clear();
+    parentWorlds_.clear();
     for (Collider* c : colliders_) {
         if (!c)
             continue;
-        if (c->follow)
-            c->worldMatrix = c->follow->localToWorldMatrix();
+        if (c->follow) {
+            const Transform* up = c->follow->parent();
+            c->worldMatrix = up ? parentWorld(up) * c->follow->localMatrix() : c->follow->localMatrix();
+        }
         if (c->isTrigger)
             triggers_.push_back(c);
     }

@@ -4,7 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+
 #include "engine/physics/Collider.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace engine::physics {
 
@@ -34,6 +40,11 @@ public:
     std::size_t colliderCount() const { return colliders_.size(); }
 
 private:
+    // The world matrix of a parent transform, computed once per step: the
+    // colliders of a level share a few parents (the element root, the level).
+    glm::mat4 parentWorld(const Transform* t);
+
+    std::vector<std::pair<const Transform*, glm::mat4>> parentWorlds_;
     std::vector<Collider*> colliders_;
     std::vector<Collider*> triggers_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> contacts_;

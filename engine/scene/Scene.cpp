@@ -22,7 +22,13 @@ void logHookFailure(const Component* c, const char* hook, const char* what) {
 
 }  // namespace
 
-Scene::Scene() : impl_(std::make_unique<Impl>()) {}
+Scene::Scene() : impl_(std::make_unique<Impl>()) {
+    // Room for a busy frame's destruction up front, so the first one does not allocate mid-play.
+    impl_->doomedObjects.reserve(64);
+    impl_->doomedComponents.reserve(64);
+    impl_->subtreeScratch.reserve(64);
+    impl_->hierarchyScratch.reserve(64);
+}
 
 Scene::~Scene() {
     clear();
@@ -136,7 +142,11 @@ void Scene::sync(Component* c) {
 }
 
 void Scene::refreshHierarchy(GameObject* top) {
-    std::vector<Component*> changed;
+    // One list kept for every call, so that pooling objects in and out does not
+    // allocate. A hook may activate other objects and so come back in here: each
+    // call works on its own tail of the list and trims only that tail.
+    std::vector<Component*>& changed = impl_->hierarchyScratch;
+    const std::size_t first = changed.size();
     // Only objects whose state flips can flip their children, so the walk stops there.
     auto walk = [&changed](auto& self, GameObject* o) -> void {
         const bool want = o->scene_ && o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
@@ -152,9 +162,11 @@ void Scene::refreshHierarchy(GameObject* top) {
         }
     };
     walk(walk, top);
-    for (Component* c : changed) {
-        sync(c);
+    const std::size_t last = changed.size();
+    for (std::size_t i = first; i < last; ++i) {
+        sync(changed[i]);
     }
+    changed.resize(first);
 }
 
 void Scene::markDestroyed(Component* c) {
@@ -269,7 +281,8 @@ void Scene::flushDestroyed() {
     };
     std::size_t oi = 0;
     std::size_t ci = 0;
-    std::vector<GameObject*> subtree;
+    // Kept between frames: destroying an object costs no allocation of its own.
+    std::vector<GameObject*>& subtree = impl_->subtreeScratch;
     while (oi < objects.size() || ci < comps.size()) {
         while (ci < comps.size()) {
             Component* c = comps[ci++];

@@ -14,6 +14,8 @@ struct Scene::Impl {
     std::vector<GameObject*> doomedObjects;    // destroyed this frame
     std::vector<Component*> doomedComponents;  // destroyed alone this frame
     std::vector<Component*> lateComponents;    // those with a lateUpdate(), creation order
+    std::vector<Component*> hierarchyScratch;  // refreshHierarchy's working list
+    std::vector<GameObject*> subtreeScratch;   // flushDestroyed's working list
     bool holes = false;                        // the lists have null slots
 };
 

@@ -38,20 +38,17 @@ float AutoplayInput::targetRoll(const BlockScript& block) {
 
 const BlockScript* AutoplayInput::nextTarget() {
     GameLayer* level = GameLayer::Instance();
-    if (!level || !level->blockTrans)
+    if (!level)
         return nullptr;
-    engine::GameObject* blocks = level->blockTrans->gameObject();
     const BlockScript* best = nullptr;
-    for (std::size_t i = 0; i < blocks->childCount(); ++i) {
-        engine::GameObject* obj = blocks->child(i);
-        if (!obj || !obj->activeSelf())
-            continue;
-        const BlockScript* b = obj->getComponent<BlockScript>();
-        if (!b || !b->isTrueBlock || b->isCollision || !steersTo(b->songData.type))
+    for (const BlockScript* b : BlockScript::all()) {
+        if (!b->isActiveAndEnabled() || !b->isTrueBlock || b->isCollision || !steersTo(b->songData.type))
             continue;
         if (b->time + kPassSeconds < level->musicPlayTime)
             continue;
-        if (!best || b->time < best->time)
+        // Of two at the same time, the one spawned first (listed first in the chart).
+        if (!best || b->time < best->time ||
+            (b->time == best->time && b->spawnSerial() < best->spawnSerial()))
             best = b;
     }
     return best;

@@ -17,6 +17,33 @@
 
 namespace arcroll {
 
+namespace {
+std::vector<BlockScript*>& registry() {
+    static std::vector<BlockScript*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<BlockScript*>& BlockScript::all() {
+    return registry();
+}
+
+void BlockScript::awake() {
+    static std::uint64_t serial = 0;
+    spawnSerial_ = ++serial;
+    allIndex_ = registry().size();
+    registry().push_back(this);
+}
+
+void BlockScript::onDestroy() {
+    auto& list = registry();
+    if (allIndex_ < list.size() && list[allIndex_] == this) {
+        list[allIndex_] = list.back();
+        list[allIndex_]->allIndex_ = allIndex_;
+        list.pop_back();
+    }
+}
+
 float currentSpeed() {
     GameLayer* level = GameLayer::Instance();
     return level ? level->getDistanceBeiShu() : 24.0f;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/scene/Color.h"
 #include "engine/scene/Component.h"
 #include "game/gameplay/DrawMeshArch.h"
@@ -37,8 +40,16 @@ public:
     // Returns the key and arrow to their pools and undoes the pickup's lift; called on release.
     void releaseAttachments();
 
+    // Every element behaviour that exists, in no fixed order (one released this
+    // frame stays listed, no longer active, until the frame ends).
+    static const std::vector<BlockScript*>& all();
+    // Rises with every behaviour made: the order elements were spawned in.
+    std::uint64_t spawnSerial() const { return spawnSerial_; }
+
 protected:
+    void awake() override;
     void update() override;
+    void onDestroy() override;
 
 private:
     void setArchColor();
@@ -47,6 +58,8 @@ private:
     float drawnWidth_ = 0.0f;
     glm::vec3 liftedChildRest_{0.0f};
     bool lifted_ = false;
+    std::size_t allIndex_ = 0;
+    std::uint64_t spawnSerial_ = 0;
 };
 
 // World units per second of the running level (24 when no level runs).

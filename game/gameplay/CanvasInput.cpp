@@ -1,39 +1,56 @@
 #include "game/gameplay/CanvasInput.h"
 
 #include "engine/input/Input.h"
-#include "engine/scene/Time.h"
+#include "game/core/Timer.h"
 #include "game/gameplay/GameplayPorts.h"
 
 namespace arcroll {
 
 void CanvasInput::awake() {
     active_ = GameplayPorts::current().playerProgress().showGameOverLayerCount() > 0;
-    if (!active_)
-        return;
-    pending_ = true;
+    if (active_)
+        startTimer();
+}
+
+void CanvasInput::startTimer() {
     startedSinceCancel_ = true;
-    left_ = idleSeconds;
+    timer_ = std::make_shared<TimeEvent>(
+        idleSeconds,
+        [self = engine::Ref<CanvasInput>(this)] {
+            if (auto* me = self.get()) {
+                me->timer_.reset();
+                GameplayPorts::current().gameLayers().showWelcome();
+            }
+        },
+        1, 0.0f);
+    Timer::Instance()->AddTimeEvent(timer_);
+}
+
+void CanvasInput::cancelTimer() {
+    if (timer_) {
+        if (Timer* t = Timer::Instance())
+            t->RemoveTimeEvent(timer_);
+        timer_.reset();
+    }
+    startedSinceCancel_ = false;
 }
 
 void CanvasInput::update() {
     if (!active_)
         return;
     const bool touched = engine::input::Input::getPointer();
-    if (touched && pending_) {
-        pending_ = false;
-        startedSinceCancel_ = false;
+    if (touched && timer_) {
+        cancelTimer();
     } else if (!touched && !startedSinceCancel_) {
-        pending_ = true;
-        startedSinceCancel_ = true;
-        left_ = idleSeconds;
+        startTimer();
     }
-    if (!pending_)
-        return;
-    // Game time, like the game's other timers: a paused game does not count as idle.
-    left_ -= engine::Time::deltaTime();
-    if (left_ <= 0.0f) {
-        pending_ = false;
-        GameplayPorts::current().gameLayers().showWelcome();
+}
+
+void CanvasInput::onDestroy() {
+    if (timer_) {
+        if (Timer* t = Timer::Instance())
+            t->RemoveTimeEvent(timer_);
+        timer_.reset();
     }
 }
 

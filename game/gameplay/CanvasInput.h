@@ -1,27 +1,34 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/scene/Component.h"
 
 namespace arcroll {
 
+class TimeEvent;
+
 // Brings up the welcome screen when nobody has touched the screen for 30 seconds,
-// once the player has seen the results screen at least once.
+// once the player has seen the results screen at least once. The countdown is a
+// one-shot event of the game's timer service.
 class CanvasInput : public engine::Component {
 public:
     float idleSeconds = 30.0f;
 
     // True while the idle countdown runs.
-    bool pending() const { return pending_; }
+    bool pending() const { return static_cast<bool>(timer_); }
 
 protected:
     void awake() override;
     void update() override;
+    void onDestroy() override;
 
 private:
+    void startTimer();
+    void cancelTimer();
     bool active_ = false;
-    bool pending_ = false;
     bool startedSinceCancel_ = false;
-    float left_ = 0.0f;
+    std::shared_ptr<TimeEvent> timer_;
 };
 
 }  // namespace arcroll

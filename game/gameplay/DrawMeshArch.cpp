@@ -33,6 +33,17 @@ void DrawMeshArch::awake() {
     // The filter shows the mesh this arch fills.
     if (auto* f = meshFilter.get())
         f->mesh = mesh_;
+    // Room for a full ring at this device's resolution, so that a pooled arch
+    // never grows its buffers while the level plays, whatever width it is given.
+    const auto s =
+        static_cast<std::size_t>(segmentCount(360.0f, GameplayPorts::current().deviceFacts().totalRam()));
+    mesh_->vertexBuffer().reserve(6 * s + 14);
+    mesh_->uvBuffer().reserve(6 * s + 14);
+    mesh_->triangleBuffer().reserve(18 * s + 12);
+    dirs_.reserve(s + 1);
+    // Built once from the template's fields, so a piece that is never resized
+    // (a colour gate's ring) shows its shape too.
+    refreshMesh();
 }
 
 void DrawMeshArch::refreshMesh() {
@@ -58,10 +69,6 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
     const float D = depth;
     const float W = textureWidth;
     const float H = textureHeight;
-    auto point = [](float r, float thetaDeg, float z) {
-        const float t = glm::radians(thetaDeg);
-        return glm::vec3(r * std::sin(t), r * std::cos(t), z);
-    };
     auto theta = [&](int k) { return size / static_cast<float>(s) * static_cast<float>(k) - size / 2.0f; };
     // One sine and cosine per angle, shared by the three strips that use it.
     dirs_.resize(static_cast<std::size_t>(s) + 1);
@@ -74,56 +81,70 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
         return glm::vec3(r * d.x, r * d.y, z);
     };
 
+    // Sized once and written through pointers: the rebuild runs every frame of a
+    // shrinking arch, and element-wise appends cost more than the geometry.
     engine::render::Mesh& m = *mesh_;
     m.clear();
-    auto& v = m.vertexBuffer();
-    auto& uv = m.uvBuffer();
-    auto& tri = m.triangleBuffer();
-    v.reserve(static_cast<std::size_t>(6 * s + 14));
-    uv.reserve(v.capacity());
-    tri.reserve(static_cast<std::size_t>(18 * s + 12));
+    auto& vb = m.vertexBuffer();
+    auto& uvb = m.uvBuffer();
+    auto& trib = m.triangleBuffer();
+    vb.resize(static_cast<std::size_t>(6 * s + 14));
+    uvb.resize(vb.size());
+    trib.resize(static_cast<std::size_t>(18 * s + 12));
+    glm::vec3* v = vb.data();
+    glm::vec2* uv = uvb.data();
+    std::uint32_t* tri = trib.data();
+    std::uint32_t n = 0;
     auto add = [&](glm::vec3 p, glm::vec2 t) {
-        v.push_back(p);
-        uv.push_back(t);
+        v[n] = p;
+        uv[n] = t;
+        ++n;
     };
     const float fs = static_cast<float>(s);
 
-    const auto front = static_cast<std::uint32_t>(v.size());
+    const std::uint32_t front = n;
     for (int k = 0; k <= s; ++k) {
         add(at(R, k, 0), {k / fs, 62 / H});
         add(at(Ri, k, 0), {k / fs, 24 / H});
     }
     const glm::vec2 wallUV[4] = {{0, 110 / H}, {0, 86 / H}, {39 / W, 110 / H}, {39 / W, 86 / H}};
-    const auto wallA = static_cast<std::uint32_t>(v.size());
-    const float half = size / 2.0f;
-    add(point(R, half, 0), wallUV[0]);
-    add(point(Ri, half, 0), wallUV[1]);
-    add(point(R, half, D), wallUV[2]);
-    add(point(Ri, half, D), wallUV[3]);
-    const auto wallB = static_cast<std::uint32_t>(v.size());
-    add(point(R, -half, D), wallUV[0]);
-    add(point(Ri, -half, D), wallUV[1]);
-    add(point(R, -half, 0), wallUV[2]);
-    add(point(Ri, -half, 0), wallUV[3]);
-    const auto outer = static_cast<std::uint32_t>(v.size());
+    // The walls stand at the strips' end angles (+size/2 is angle s, -size/2 angle 0),
+    // so they reuse those directions and meet the strips without a seam.
+    const std::uint32_t wallA = n;
+    add(at(R, s, 0), wallUV[0]);
+    add(at(Ri, s, 0), wallUV[1]);
+    add(at(R, s, D), wallUV[2]);
+    add(at(Ri, s, D), wallUV[3]);
+    const std::uint32_t wallB = n;
+    add(at(R, 0, D), wallUV[0]);
+    add(at(Ri, 0, D), wallUV[1]);
+    add(at(R, 0, 0), wallUV[2]);
+    add(at(Ri, 0, 0), wallUV[3]);
+    const std::uint32_t outer = n;
     for (int k = 0; k <= s; ++k) {
         add(at(R, k, D), {k / fs, 24 / H});
         add(at(R, k, 0), {k / fs, 0});
     }
-    const auto inner = static_cast<std::uint32_t>(v.size());
+    const std::uint32_t inner = n;
     for (int k = 0; k <= s; ++k) {
         add(at(Ri, k, 0), {k / fs, 86 / H});
         add(at(Ri, k, D), {k / fs, 62 / H});
     }
 
+    std::size_t t = 0;
+    auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e,
+                    std::uint32_t f) {
+        tri[t] = a, tri[t + 1] = b, tri[t + 2] = c, tri[t + 3] = d, tri[t + 4] = e, tri[t + 5] = f;
+        t += 6;
+    };
     for (const std::uint32_t first : {front, outer, inner}) {
         for (int k = 0; k < s; ++k) {
             const std::uint32_t i = first + 2 * static_cast<std::uint32_t>(k);
-            tri.insert(tri.end(), {i, i + 2, i + 1, i + 2, i + 3, i + 1});
+            quad(i, i + 2, i + 1, i + 2, i + 3, i + 1);
         }
     }
     for (const std::uint32_t w : {wallA, wallB}) {
-        tri.insert(tri.end(), {w + 2, w + 1, w, w + 2, w + 3, w + 1});
+        quad(w + 2, w + 1, w, w + 2, w + 3, w + 1);
     }
     m.markChanged();
     if (auto* c = meshCollider.get()) {

@@ -26,24 +26,44 @@ float rimAngle(int i, int s) {
 }
 }  // namespace
 
+void DrawMeshPrimitive::awake() {
+    meshFilter_ = getComponent<engine::render::MeshFilter>();
+    meshCollider_ = getComponent<engine::physics::MeshCollider>();
+    // Every shape is built as soon as it is made, so a pooled piece has its mesh
+    // before its first frame in play; later builds follow the fields.
+    rebuild();
+}
+
 void DrawMeshPrimitive::start() {
     meshFilter_ = getComponent<engine::render::MeshFilter>();
     meshCollider_ = getComponent<engine::physics::MeshCollider>();
     if (buildsAtStart())
-        rebuild();
+        update();  // builds unless nothing changed since it was made
 }
 
 void DrawMeshPrimitive::update() {
+    auto* filter = meshFilter_.get();
+    if (!filter || !filter->mesh)
+        return;
+    const engine::render::Mesh* mesh = filter->mesh.get();
+    if (builds_ > 0 && shape() == built_ && mesh == builtMesh_ && mesh->version() == builtVersion_ &&
+        isEnableMeshCollider == builtCollider_)
+        return;
     rebuild();
 }
 
 void DrawMeshPrimitive::rebuild() {
     auto* filter = meshFilter_.get();
-    if (!filter)
+    if (!filter || !filter->mesh)
         return;
     build(*filter->mesh);
     if (auto* c = meshCollider_.get(); c && isEnableMeshCollider)
         c->setMesh(filter->mesh);
+    built_ = shape();
+    builtMesh_ = filter->mesh.get();
+    builtVersion_ = filter->mesh->version();
+    builtCollider_ = isEnableMeshCollider;
+    ++builds_;
 }
 
 void DrawMeshCone::build(engine::render::Mesh& mesh) const {

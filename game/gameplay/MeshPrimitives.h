@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -10,8 +13,10 @@
 
 // Simple generated shapes for scene pieces. Each build replaces the mesh's
 // contents and recomputes its normals from the triangles. The components find
-// their mesh filter and collider when they start and rebuild every frame from
-// their fields, refilling the same mesh so that the rebuild does not allocate.
+// their mesh filter and collider when they start and follow their fields every
+// frame: the mesh is built again, into the same storage, on the first frame
+// after a field changed (or the mesh was written by someone else). A shape
+// whose fields stay put costs nothing per frame, so pickups can carry one.
 namespace arcroll {
 
 class DrawMeshPrimitive : public engine::Component {
@@ -20,19 +25,33 @@ public:
     virtual void build(engine::render::Mesh& mesh) const = 0;
     bool isEnableMeshCollider = false;
 
+    // Meshes built since the component started.
+    int builds() const { return builds_; }
+
 protected:
+    using Shape = std::array<float, 4>;
+
     DrawMeshPrimitive() = default;
     DrawMeshPrimitive(const DrawMeshPrimitive& other)
         : Component(other), isEnableMeshCollider(other.isEnableMeshCollider) {}
+    void awake() override;
     void start() override;
     void update() override;
     void rebuild();
     // Whether the shape is built once at start as well (the cube waits for its first frame).
     virtual bool buildsAtStart() const { return true; }
+    // The fields the mesh is built from.
+    virtual Shape shape() const = 0;
 
 private:
     engine::Ref<engine::render::MeshFilter> meshFilter_;
     engine::Ref<engine::physics::MeshCollider> meshCollider_;
+    // What the mesh was last built from and for.
+    Shape built_{};
+    const engine::render::Mesh* builtMesh_ = nullptr;
+    std::uint64_t builtVersion_ = 0;
+    bool builtCollider_ = false;
+    int builds_ = 0;
 };
 
 // A cone standing on the x-z plane with its apex at (0, height, 0).
@@ -42,6 +61,9 @@ public:
     float height = 1.0f;
     int smooth = 6;
     void build(engine::render::Mesh& mesh) const override;
+
+protected:
+    Shape shape() const override { return {radius, height, static_cast<float>(smooth), 0.0f}; }
 };
 
 // A closed cylinder centred on the origin along y.
@@ -51,6 +73,9 @@ public:
     float height = 1.0f;
     int smooth = 6;
     void build(engine::render::Mesh& mesh) const override;
+
+protected:
+    Shape shape() const override { return {radius, height, static_cast<float>(smooth), 0.0f}; }
 };
 
 // A box centred on the origin, four vertices per face.
@@ -61,6 +86,7 @@ public:
 
 protected:
     bool buildsAtStart() const override { return false; }
+    Shape shape() const override { return {size.x, size.y, size.z, 0.0f}; }
 };
 
 // A rectangle in the x-y plane at z = 0.
@@ -68,6 +94,9 @@ class DrawMeshPlane : public DrawMeshPrimitive {
 public:
     glm::vec2 size{1.0f, 1.0f};
     void build(engine::render::Mesh& mesh) const override;
+
+protected:
+    Shape shape() const override { return {size.x, size.y, 0.0f, 0.0f}; }
 };
 
 }  // namespace arcroll

@@ -45,13 +45,25 @@ TEST(Overlap, ShapePairs) {
     }
 
     Collider mesh(ColliderShape::Mesh);
-    mesh.mesh = oneTriangle();
+    const auto triangle = oneTriangle();
+    mesh.mesh = triangle;
     mesh.worldMatrix = at({0, 0, 5});
     for (const Case c : {Case{{0, 1, 5.4f}, true}, Case{{0, 1, 5.6f}, false}, Case{{1.3f, 0, 5}, true},
                          Case{{0, 2.6f, 5}, false}}) {
         ball.worldMatrix = at(c.ballAt);
         EXPECT_EQ(overlaps(ball, mesh), c.hit) << c.ballAt.x << "," << c.ballAt.y << "," << c.ballAt.z;
     }
+    // A mesh rebuilt in place (a shrinking arch) is met where its new triangles are.
+    const glm::vec3 raised[] = {{-1, 10, 0}, {1, 10, 0}, {0, 12, 0}};
+    triangle->setVertices(raised);
+    ball.worldMatrix = at({0, 1, 5.4f});
+    EXPECT_FALSE(overlaps(ball, mesh));
+    ball.worldMatrix = at({0, 11, 5.4f});
+    EXPECT_TRUE(overlaps(ball, mesh));
+    triangle->setVertices(std::span<const glm::vec3>());
+    EXPECT_FALSE(overlaps(ball, mesh));
+    const glm::vec3 back[] = {{-1, 0, 0}, {1, 0, 0}, {0, 2, 0}};
+    triangle->setVertices(back);
     // Scaling the sphere's object scales its radius.
     ball.worldMatrix = glm::scale(at({0, 1, 5.9f}), {2, 2, 2});
     EXPECT_TRUE(overlaps(ball, mesh));

@@ -73,6 +73,7 @@ public:
     int keys = 0;
     std::vector<std::string> events;
     std::vector<float> missClocks;
+    std::vector<float> scoreClocks;
     std::vector<int> stars;
 
     static float clock() { return GameLayer::Instance() ? GameLayer::Instance()->musicPlayTime : -1.0f; }
@@ -94,6 +95,7 @@ public:
         curHp = 0;
     }
     void refreshScore(int value, int level) override {
+        scoreClocks.push_back(clock());
         events.push_back("score " + std::to_string(value) + " L" + std::to_string(level));
     }
     void AddKey() override {

@@ -3,6 +3,7 @@
 #include "LevelHarness.h"
 #include "engine/render/RenderSettings.h"
 #include "game/gameplay/MaterialColor.h"
+#include "game/gameplay/MeshPrimitives.h"
 #include "game/gameplay/SceneDressing.h"
 #include "game/gameplay/SceneScript.h"
 
@@ -104,6 +105,29 @@ TEST(Colours, ReceiversFadeInAndStaleOnesArePruned) {
     EXPECT_EQ(MaterialColorManager::count(), listed - receivers.size());
     EXPECT_EQ(still->getComponent<engine::render::MeshRenderer>()->material().getColor("_Color"),
               (engine::Color{0.25f, 0.5f, 0.75f, 1.0f}));
+}
+
+// A shape follows its fields from frame to frame, and only builds when they change.
+TEST(MeshPrimitives, FollowTheirFieldsAndBuildOnlyOnChange) {
+    LevelHarness h;
+    engine::GameObject* obj = engine::GameObject::create("piece");
+    auto* filter = obj->addComponent<engine::render::MeshFilter>();
+    auto* cylinder = obj->addComponent<DrawMeshCylinder>();
+    h.run();
+    EXPECT_EQ(cylinder->builds(), 1);
+    h.run(10);
+    EXPECT_EQ(cylinder->builds(), 1);
+    EXPECT_FLOAT_EQ(filter->mesh->vertices()[0].y, 0.5f);
+    cylinder->height = 3.0f;
+    h.run();
+    EXPECT_EQ(cylinder->builds(), 2);
+    EXPECT_FLOAT_EQ(filter->mesh->vertices()[0].y, 1.5f);
+    // Someone else wrote the mesh: the shape is put back on the next frame.
+    filter->mesh->clear();
+    filter->mesh->markChanged();
+    h.run();
+    EXPECT_EQ(cylinder->builds(), 3);
+    EXPECT_EQ(filter->mesh->vertices().size(), 2u * 7 + 2 * 7);
 }
 
 TEST(SceneDressing, ScriptFogRampAndParticles) {
