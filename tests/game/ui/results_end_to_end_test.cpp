@@ -1,5 +1,6 @@
 // A run played by the autoplay ends on the results screen; a scripted player
 // closes the reward popup and presses Next, as a player would.
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -8,6 +9,10 @@
 #include "MenuHarness.h"
 #include "engine/input/InputStage.h"
 #include "engine/physics/Colliders.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/DrawList.h"
 #include "engine/ui/UiScenario.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/gameplay/GameLayer.h"
@@ -100,11 +105,14 @@ protected:
         MenuScene::TearDown();
     }
 
+    // The whole road: the run, the results screen, the popup, the flight, Next.
+    void playSong1002ThenNext();
+
     FrameMusic music_;
     LayerPort layers_;
 };
 
-TEST_F(ResultsEndToEnd, AutoplayThreeStarsDiamondsIntoTheCounterThenNext) {
+void ResultsEndToEnd::playSong1002ThenNext() {
     const std::string chartFile = std::string(ARCROLL_ASSETS_DIR) + "/../generated/songs/Notes/1002";
     const std::string text = readText(chartFile);
     if (text.empty()) {
@@ -171,6 +179,42 @@ TEST_F(ResultsEndToEnd, AutoplayThreeStarsDiamondsIntoTheCounterThenNext) {
     EXPECT_EQ(GameData::getLocalSongData(1002)->starNum, 3);
     EXPECT_EQ(GameData::getMyExp(), 30);
     EXPECT_EQ(GameData::getMyDiamond(), diamonds);
+}
+
+TEST_F(ResultsEndToEnd, Headless) {
+    playSong1002ThenNext();
+}
+
+// The same road drawn every frame into an offscreen window half the reference size, so the
+// scripted finger finds the buttons in window pixels.
+TEST_F(ResultsEndToEnd, InTheOffscreenWindow) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    static engine::Window* window = [] {
+        engine::Window::Options o;
+        o.width = 360;
+        o.height = 780;
+        o.hidden = true;
+        o.vsync = false;
+        o.resizable = false;
+        std::string ignored;
+        return engine::Window::open(o, ignored).release();  // kept to the end, as the GL tests keep theirs
+    }();
+    if (!window) {
+        GTEST_SKIP() << "no OpenGL context";
+    }
+    std::string error;
+    auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
+    ASSERT_TRUE(renderer) << error;
+    engine::ui::UiDrawList list;
+    renderer->setUiSource([&list] {
+        engine::ui::UiSystem::buildDrawList(list);
+        return &list;
+    });
+    renderer->attach(*engine_);
+    engine::ui::UiSystem::setScreen({360.0f, 780.0f});
+    engine::GameObject::create("Camera")->addComponent<engine::render::Camera>();
+    playSong1002ThenNext();
+    renderer->detach();
 }
 
 }  // namespace
