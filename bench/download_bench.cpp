@@ -2,7 +2,11 @@
 // both fetching the same files from nginx on 127.0.0.1 in the same run:
 // 40 files of 1 MB and one of 200 MB, five at a time. Also reports the HEAD
 // probe's cost per request and the per-frame cost of the store's step while
-// five requests run. The goal: the store reaches at least 0.8 of curl's throughput.
+// five requests run ("quiet max": the longest step that neither delivered nor
+// started a request, so a stall while a large file is written shows there).
+// The goal: the store reaches at least 0.8 of curl's throughput. The frame loop
+// spins unthrottled; on a machine already busy with other work it competes with
+// the transfer thread for CPU, so compare runs taken at low load.
 //
 //   build/release/bench/bench_download [--runs N]
 #include <algorithm>
@@ -49,7 +53,7 @@ double seconds(Clock::duration d) {
 double runCurl(const std::string& base, const fs::path& out) {
     fs::remove_all(out);
     fs::create_directories(out);
-    std::string cmd = "curl -s -Z --parallel-max 5";
+    std::string cmd = "curl -s --no-progress-meter -Z --parallel-max 5";
     for (const auto& n : fileNames()) {
         cmd += " -o '" + (out / n).string() + "' " + base + "/bench/" + n;
     }
@@ -66,9 +70,11 @@ struct StoreRun {
     double stepMean = 0;      // mean store step with requests running, seconds
     double stepMax = 0;       // longest store step
     double stepMeanFive = 0;  // mean step while five requests ran
+    double stepMaxQuiet = 0;  // longest step that delivered nothing and started nothing
 };
 
 StoreRun runStore(const std::string& base, const fs::path& data) {
+    arcroll::ResmgrNative::ResetForTests();  // the last run's store finishes its list writes first
     fs::remove_all(data);
     engine::Paths::setPersistentDataPath(data);
     arcroll::ResmgrNative::ResetForTests();
@@ -106,11 +112,16 @@ StoreRun runStore(const std::string& base, const fs::path& data) {
         last = now;
         engine::net::Http::poll();
         const bool fiveRunning = store.runners.size() == 5;
+        const int delivered = store.taskState.downloadcount;
+        const std::size_t queued = store.task.size();
         const auto s0 = Clock::now();
         store.Update(dt);
         const double step = seconds(Clock::now() - s0);
         sum += step;
         r.stepMax = std::max(r.stepMax, step);
+        if (delivered == store.taskState.downloadcount && queued == store.task.size()) {
+            r.stepMaxQuiet = std::max(r.stepMaxQuiet, step);
+        }
         if (fiveRunning) {
             sumFive += step;
             ++five;
@@ -179,8 +190,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::printf("%-6s %12s %12s %10s %8s %14s %14s %14s\n", "run", "curl MB/s", "store MB/s", "ratio",
-                "frames", "step mean us", "step@5 us", "step max us");
+    std::printf("%-6s %12s %12s %10s %8s %14s %14s %14s %14s\n", "run", "curl MB/s", "store MB/s", "ratio",
+                "frames", "step mean us", "step@5 us", "step max us", "quiet max us");
     double bestRatio = 0;
     std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) {
@@ -197,9 +208,9 @@ int main(int argc, char** argv) {
         const double ratio = c / s.wall;
         ratios.push_back(ratio);
         bestRatio = std::max(bestRatio, ratio);
-        std::printf("%-6d %12.0f %12.0f %10.2f %8ld %14.1f %14.1f %14.1f\n", i + 1, kTotalBytes / c / 1e6,
-                    kTotalBytes / s.wall / 1e6, ratio, s.frames, s.stepMean * 1e6, s.stepMeanFive * 1e6,
-                    s.stepMax * 1e6);
+        std::printf("%-6d %12.0f %12.0f %10.2f %8ld %14.1f %14.1f %14.1f %14.1f\n", i + 1,
+                    kTotalBytes / c / 1e6, kTotalBytes / s.wall / 1e6, ratio, s.frames, s.stepMean * 1e6,
+                    s.stepMeanFive * 1e6, s.stepMax * 1e6, s.stepMaxQuiet * 1e6);
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[ratios.size() / 2];

@@ -127,6 +127,11 @@ void finishTransfer(Request::State* state, CURLcode result) {
     }
 }
 
+// Set once the client has been destroyed at exit. Other statics (the resource
+// store) may stop their requests later in the exit sequence; they must find no
+// transfer left rather than a client that is gone. A plain bool stays readable.
+bool g_clientGone = false;
+
 class Client {
 public:
     Client() {
@@ -136,6 +141,7 @@ public:
     }
 
     ~Client() {
+        g_clientGone = true;
         stop_ = true;
         curl_multi_wakeup(multi_);
         thread_.join();
@@ -237,7 +243,9 @@ private:
         curl_easy_setopt(e, CURLOPT_HEADERDATA, s);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, s);
-        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
+        // The largest receive buffer this libcurl takes: fewer, larger pieces for
+        // the handlers (a download writes and hashes each piece).
+        curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 512L * 1024L);
         switch (s->method) {
             case Method::Head:
                 curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -357,19 +365,25 @@ Client& client() {
 
 namespace detail {
 void startTransfer(const std::shared_ptr<Request::State>& state) {
-    client().start(state);
+    if (!g_clientGone) {
+        client().start(state);
+    }
 }
 void stopTransfer(const std::shared_ptr<Request::State>& state) {
-    client().stop(state);
+    if (!g_clientGone) {
+        client().stop(state);
+    }
 }
 }  // namespace detail
 
 namespace Http {
 void poll() {
-    client().poll();
+    if (!g_clientGone) {
+        client().poll();
+    }
 }
 std::size_t pendingCount() {
-    return client().pending();
+    return g_clientGone ? 0 : client().pending();
 }
 void setCaFile(const std::filesystem::path& pemFile) {
     client().setCaFile(pemFile.string());

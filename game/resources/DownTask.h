@@ -107,6 +107,7 @@ private:
     StreamHasher sha1_;
     long code_ = 0;
     std::string failure_;
+    std::atomic<bool> discardTemp_{false};  // the partial file is not worth resuming
     std::optional<std::string> mData;
     std::int64_t finishedSize_ = 0;
     std::string finishedHash_;

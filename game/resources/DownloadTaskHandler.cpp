@@ -114,6 +114,7 @@ bool DownloadTaskHandler::onData(const char* data, std::size_t size) {
     }
     if (!expect_.hash.empty() && CurFileSize + size > static_cast<std::uint64_t>(expect_.size)) {
         failure_ = "Download longer than its announced " + std::to_string(expect_.size) + " bytes: " + mPath;
+        discardTemp_ = true;  // those bytes belong to some other file: never resume from them
         return false;
     }
     if (std::fwrite(data, 1, size, mFileStream) != size) {
@@ -187,8 +188,8 @@ void DownloadTaskHandler::Clean() {
         const bool empty = std::ftell(mFileStream) == 0;
         std::fclose(mFileStream);
         mFileStream = nullptr;
-        if (empty) {
-            // Nothing to resume from: leave no empty partial file behind.
+        if (empty || discardTemp_) {
+            // Nothing to resume from: leave no empty or refused partial file behind.
             std::error_code ec;
             fs::remove(tempPath_, ec);
         }

@@ -6,6 +6,8 @@
 #include <regex>
 
 #include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/storage/Paths.h"
 #include "engine/text/Numbers.h"
 #include "game/resources/Encryption.h"
@@ -215,6 +217,28 @@ engine::Color HexToColor(const std::string& hex) {
 
 std::string CommaSeperated(long long value) {
     return engine::text::formatGrouped(static_cast<double>(value), 0);
+}
+
+void ResetTransform(engine::GameObject* obj) {
+    if (!obj) {
+        return;
+    }
+    auto* t = obj->transform();
+    t->setLocalPosition(glm::vec3(0.0f));
+    t->setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    t->setLocalScale(glm::vec3(1.0f));
+}
+
+engine::render::MeshRenderer* AddMeshRenderer(engine::GameObject* obj,
+                                              std::shared_ptr<engine::render::Material> material) {
+    if (!obj) {
+        return nullptr;
+    }
+    auto* renderer = obj->addComponent<engine::render::MeshRenderer>();
+    if (material) {
+        renderer->materials() = {std::move(material)};
+    }
+    return renderer;
 }
 
 }  // namespace arcroll::GameUtility

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/scene/Color.h"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::render {
+class Material;
+class MeshRenderer;
+}  // namespace engine::render
 
 // File and path helpers of the resource layer, and the resource preparation
 // step that copies files under their stored (digest) names.
@@ -51,5 +60,11 @@ std::string RemoveExtension(const std::string& path);
 engine::Color HexToColor(const std::string& hex);
 // The integer with thousands separators ("1,234,567").
 std::string CommaSeperated(long long value);
+// Local position and rotation back to zero, scale to one.
+void ResetTransform(engine::GameObject* obj);
+// Adds a mesh renderer drawing with the shared `material` (the desktop renderer
+// has no shadows, reflection or light probes to switch off).
+engine::render::MeshRenderer* AddMeshRenderer(engine::GameObject* obj,
+                                              std::shared_ptr<engine::render::Material> material);
 
 }  // namespace arcroll::GameUtility

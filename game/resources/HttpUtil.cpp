@@ -1,9 +1,8 @@
 #include "game/resources/HttpUtil.h"
 
-#include <chrono>
-
 #include "engine/net/Http.h"
 #include "engine/platform/Log.h"
+#include "game/data/CommonUtil.h"
 #include "game/resources/CdnUrl.h"
 
 namespace arcroll {
@@ -31,10 +30,7 @@ void HttpUtil::reqPost(const std::string& url, const std::string& data, Callback
 std::string HttpUtil::getDownFileUrl(const std::string& fileName) const {
     std::string url = CdnUrl::SignWithSettings("/brightmarsh/" + fileName);
     if (!url.empty()) {
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-        url += "?" + std::to_string(now);
+        url += "?" + std::to_string(CommonUtil::getTimeStamp_Second());
     }
     engine::Log::info("DownScript.down:url = " + url);
     return url;

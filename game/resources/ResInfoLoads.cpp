@@ -7,13 +7,31 @@
 
 namespace arcroll {
 
+namespace {
+
+// What the lists announce for an entry's download. The server's own list, when the
+// last remote comparison read it, wins: an entry marked for update still carries
+// the hash of the copy it replaces.
+DownloadExpectation announced(const ResInfo& r) {
+    if (const auto& remote = ResmgrNative::Instance().verRemote) {
+        if (auto g = remote->groups.find(r.group); g != remote->groups.end()) {
+            if (auto f = g->second.files.find(r.name);
+                f != g->second.files.end() && !f->second.hash.empty()) {
+                return {f->second.hash, f->second.length};
+            }
+        }
+    }
+    if (r.hash.empty()) {
+        return {};
+    }
+    return {r.hash, r.size};
+}
+
+}  // namespace
+
 void ResInfo::Download(DownCallback onDown, ProgressCallback onProgress, bool UpdateVerInfo) {
     auto self = shared_from_this();
-    DownloadExpectation expect;
-    if (!hash.empty()) {
-        expect.hash = hash;
-        expect.size = size;
-    }
+    DownloadExpectation expect = announced(*this);
     needupdate = true;
     const std::string rel = group + "/" + name;
     ResmgrNative::Instance().LoadFromRemote(

@@ -20,6 +20,8 @@ namespace vf = VersionFormat;
 namespace {
 
 std::optional<std::string> readWhole(const std::string& file) {
+    // A read sees every version file queued for writing before it.
+    ResmgrNative::Instance().FlushVersionFiles();
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -29,13 +31,9 @@ std::optional<std::string> readWhole(const std::string& file) {
     return s.str();
 }
 
-void writeWhole(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-        throw std::runtime_error("cannot write " + file);
-    }
+// Queued: the store's writer thread puts it on disk (see VersionFileWriter).
+void writeWhole(const std::string& file, std::string text) {
+    ResmgrNative::Instance().versionFiles->write(file, std::move(text));
 }
 
 void refuseName(const std::string& group, std::string_view name) {
@@ -227,6 +225,7 @@ void LocalVersion::InitGroupOne(const std::string& group, std::string_view text)
 
 void LocalVersion::MergeLocalVer(const std::string& path, const std::string& filename,
                                  const std::vector<std::string>& names) {
+    ResmgrNative::Instance().FlushVersionFiles();  // earlier saves count as there
     std::error_code ec;
     const bool exists = fs::exists(filename, ec);
     engine::Log::info(filename + "-----------" + (exists ? "True" : "False"));
@@ -241,6 +240,10 @@ void LocalVersion::MergeLocalVer(const std::string& path, const std::string& fil
     }
     engine::Log::info("SaveLocalVer---" + path + "--" + filename + "--" + joinNames(names));
     SaveLocalVer(path, filename, names);
+    // Start-up waits for these writes: a failure propagates to the caller.
+    if (auto failure = ResmgrNative::Instance().FlushVersionFiles(); !failure.empty()) {
+        throw std::runtime_error(failure);
+    }
 }
 
 bool LocalVersion::ReadLocalVer(const std::string& path, const std::string& filename,

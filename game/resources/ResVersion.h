@@ -69,7 +69,7 @@ public:
     int listverid = 0;
     std::map<std::string, ResInfoPtr> listfiles;
 
-    // Writes the cached group file (one ResInfo line per entry). Throws on a write error.
+    // Queues the cached group file (one ResInfo line per entry) for writing.
     void SaveLocal(const std::string& filename) const;
     // Reads a cached group file; true when at least one entry was read. Throws on a malformed file.
     bool ReadLocal(const std::string& filename);
@@ -85,10 +85,12 @@ public:
 
     // Reads the packaged lists, merges them with the cache and calls `onInit`.
     void BeginInit(std::function<void()> onInit, std::vector<std::string> groupsToLoad);
-    // Writes the cached index and the group files of `names` into the cache folder.
+    // Writes the cached index and the group files of `names` into the cache
+    // folder. The files are queued for the store's writer thread: a read of them,
+    // or ResmgrNative::FlushVersionFiles, waits until they are on disk.
     void Save(const std::vector<std::string>& names);
     void Save() { Save(mGroups); }
-    // Writes only the cached group file of `group`.
+    // Writes only the cached group file of `group` (queued the same way).
     void SaveGroup(const std::string& group);
 
     // The parts of the local initialisation (also used by tests).

@@ -488,10 +488,15 @@ FrameTaskAssetBundle::FrameTaskAssetBundle(std::string path_, std::string tag_, 
 FrameState FrameTaskAssetBundle::Update() {
     if (!started_) {
         started_ = true;
-        auto bundle = std::make_shared<AssetBundle>();
-        bundle->name = path;
-        bundle->bytes = ResmgrNative::Instance().LoadFromCacheDirect(path);
-        request = std::move(bundle);
+        try {
+            auto bundle = std::make_shared<AssetBundle>();
+            bundle->name = path;
+            bundle->bytes = ResmgrNative::Instance().LoadFromCacheDirect(path);
+            request = std::move(bundle);
+        } catch (const std::exception& e) {
+            // A missing cache file is a failed load (null bundle next frame), not a broken store step.
+            engine::Log::error(std::string("FrameTaskAssetBundle: ") + e.what());
+        }
         return FrameState::Slow;
     }
     if (onload) {

@@ -9,6 +9,7 @@
 
 #include "game/resources/DownTask.h"
 #include "game/resources/ResVersion.h"
+#include "game/resources/VersionFileWriter.h"
 
 // The versioned resource store: the version lists, one request queue that
 // runs at most taskMaxCount requests at a time, driven once per frame, and
@@ -81,6 +82,8 @@ public:
     std::vector<std::function<void()>> TaskFinish;
     // Free memory in mebibytes, asked before each body request.
     std::function<long long()> availableMemory;
+    // Puts the cached version files on disk off the frame.
+    std::unique_ptr<VersionFileWriter> versionFiles = std::make_unique<VersionFileWriter>();
 
     // Stores the remote URL (with its "{0}"), runs the local initialisation, then onInit(nullopt).
     void BeginInit(std::string remoteURL, InitCallback onInit, std::vector<std::string> groups, int maxCount);
@@ -137,6 +140,8 @@ public:
     // Forgets queued requests and aborts running downloads; no callback of them runs.
     void ClearTask(const std::string& exclude = "");
     void SetCacheUrl(std::string url) { cacheurl = std::move(url); }
+    // Waits until every queued version file is written; the write failures since the last call, or empty.
+    std::string FlushVersionFiles() { return versionFiles->flush(); }
 
     ResmgrNative();
     ResmgrNative(const ResmgrNative&) = delete;

@@ -4,43 +4,13 @@
 
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Time.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
 
 namespace arcroll {
-
-namespace {
-
-// Weak, so a facade destroyed with its scene reads as absent.
-engine::Ref<ResourceManager> s_instance;
-
-}  // namespace
-
-ResourceManager* ResourceManager::Instance() {
-    if (auto* live = s_instance.get()) {
-        return live;
-    }
-    auto* go = engine::GameObject::create("ResourceManager(Singleton) ");
-    engine::dontDestroyOnLoad(go);
-    return go->addComponent<ResourceManager>();
-}
-
-void ResourceManager::awake() {
-    if (s_instance.get() && s_instance.get() != this) {
-        engine::destroy(this);  // a second facade removes itself
-        return;
-    }
-    s_instance = engine::Ref<ResourceManager>(this);
-    Init();
-}
-
-void ResourceManager::onDestroy() {
-    if (s_instance.target() == this) {
-        s_instance.reset();
-    }
-}
 
 void ResourceManager::Init() {
     Resmgr = &ResmgrNative::Instance();
@@ -260,6 +230,19 @@ void ResourceManager::BackgroudUpdate() {
 AudioClip ResourceManager::LoadSound(const std::string& file) const {
     auto it = loadedAudio.find(file);
     return it == loadedAudio.end() ? nullptr : it->second;
+}
+
+void ResourceManager::LoadLocalSound(const std::string& file, std::function<void(const AudioClip&)> onload) {
+    AudioClip clip = LoadSound(file);
+    if (!clip) {
+        clip = engine::Resources::load<engine::AudioClip>(file);
+        if (clip) {
+            loadedAudio[file] = clip;
+        }
+    }
+    if (onload) {
+        onload(clip);
+    }
 }
 
 std::optional<std::string> ResourceManager::LoadNote2(std::string file) const {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/scene/Task.h"
+#include "game/core/MonoSingleton.h"
 #include "game/resources/ResTypes.h"
 
 namespace arcroll {
@@ -15,12 +15,11 @@ class ResmgrNative;
 
 // The game's resource facade: initialises the store with the two groups,
 // keeps every table text and song clip it loaded for the rest of the run,
-// drives the store once per frame and fetches plain texts from any URL.
-class ResourceManager : public engine::Component {
+// drives the store once per frame and fetches plain texts from any URL. The
+// component singleton: Instance() finds it or makes it on its own object kept
+// across scenes.
+class ResourceManager : public MonoSingleton<ResourceManager> {
 public:
-    // The one facade, created on first use on its own object kept across scenes.
-    static ResourceManager* Instance();
-
     std::map<std::string, AudioClip> loadedAudio;
     std::map<std::string, std::string> loadedTexts;
     std::map<std::string, std::string> loadedNotes;
@@ -28,7 +27,7 @@ public:
     std::string remoteUrlTest;
 
     // Takes the store and the remote resource base URL (a setting).
-    virtual void Init();
+    void Init() override;
 
     // Initialises the store from the packaged and cached lists; `finish` runs whatever the result.
     void BeginInit(std::function<void()> finish);
@@ -60,6 +59,9 @@ public:
     void BackgroudUpdate();
     // The clip cached under `file`, or null.
     AudioClip LoadSound(const std::string& file) const;
+    // The clip cached under `file`, else the packaged sound resource `file` (kept once found); onload(clip or
+    // null).
+    void LoadLocalSound(const std::string& file, std::function<void(const AudioClip&)> onload);
     // The bytes cached under `file` (".bytes" appended when missing), or nullopt.
     std::optional<std::string> LoadNote2(std::string file) const;
     // GETs "resources/<file>" from the resource server in memory / as audio.
@@ -67,9 +69,7 @@ public:
     void AudioDownload(const std::string& file, std::function<void(const AudioClip&)> onload);
 
 protected:
-    void awake() override;
     void update() override;
-    void onDestroy() override;
 
 private:
     engine::Task IEUrlDownload(std::string url,

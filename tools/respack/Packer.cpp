@@ -46,11 +46,17 @@ std::vector<fs::path> filesUnder(const fs::path& dir) {
     return out;
 }
 
-// Texts are stored under the digest of their whole file name, enciphered.
+// Texts are stored under the digest of their whole file name (`name`), enciphered.
 Packed text(const std::string& group, const std::string& folder, const fs::path& file,
-            const std::string& key) {
-    return {group, folder + "/" + engine::crypto::md5Hex(file.filename().string()),
+            const std::string& name, const std::string& key) {
+    return {group, folder + "/" + engine::crypto::md5Hex(name),
             engine::crypto::aesEncrypt(readAll(file), key)};
+}
+
+// The game asks for a chart as "Notes/<id>.json"; the song tools write "Notes/<id>".
+std::string chartName(const fs::path& file) {
+    std::string name = file.filename().string();
+    return name.ends_with(".json") ? name : name + ".json";
 }
 
 // Audio keeps its extension; only the name part becomes its digest. Stored plain.
@@ -121,7 +127,7 @@ std::vector<Packed> collect(const Options& o) {
     std::vector<Packed> out;
     std::set<std::string> seen;
     for (const auto& f : filesUnder(o.tables)) {
-        Packed p = text(config, "Tables", f, o.key);
+        Packed p = text(config, "Tables", f, f.filename().string(), o.key);
         if (!seen.insert(p.entry).second) {
             throw std::runtime_error("two tables share the file name " + f.filename().string());
         }
@@ -144,7 +150,7 @@ std::vector<Packed> collect(const Options& o) {
         add(media("resources", "Songs", f), "Songs/" + f.filename().string());
     }
     for (const auto& f : filesUnder(o.songs / "Notes")) {
-        add(text("resources", "Notes", f, o.key), "Notes/" + f.filename().string());
+        add(text("resources", "Notes", f, chartName(f), o.key), "Notes/" + f.filename().string());
     }
     return out;
 }

@@ -223,9 +223,13 @@ TEST(HttpTls, SelfSignedServerIsRefusedUnlessItsCaIsTrusted) {
 
     Http::setCaFile(tls.certificate());
     auto trusted = fetch(tls.baseUrl() + "/a.txt");
+    // A trusted certificate for another name is still refused: it names 127.0.0.1 only.
+    auto otherName = fetch("https://localhost:" + std::to_string(tls.port()) + "/a.txt");
     Http::setCaFile("");
     EXPECT_EQ(trusted->error(), "");
     EXPECT_EQ(trusted->data(), "secret");
+    EXPECT_NE(otherName->error().find("certificate"), std::string::npos) << otherName->error();
+    EXPECT_TRUE(otherName->data().empty());
 }
 
 }  // namespace

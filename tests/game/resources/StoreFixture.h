@@ -78,28 +78,36 @@ protected:
     std::filesystem::path streaming() const { return assets.path() / "StreamingAssets"; }
     std::filesystem::path cache() const { return data.path() / "vercache"; }
 
-    // Runs frames (poll, then the store's step) until `done` or the limit.
-    bool frames(const std::function<bool()>& done, float deltaTime = 0.016f, int limitMs = 20000) {
+    // Runs frames (poll, then the store's step) until `done` or the limit. A frame
+    // lasts as long as it really took unless `deltaTime` is given, so the stall
+    // watchdog's 5 s are 5 s of wall time however loaded the machine is.
+    bool frames(const std::function<bool()>& done, float deltaTime = kRealTime, int limitMs = 20000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
-            engine::net::Http::poll();
-            store().Update(deltaTime);
+            frame(deltaTime);
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return true;
     }
     // One frame.
-    void frame(float deltaTime = 0.016f) {
+    void frame(float deltaTime = kRealTime) {
+        const auto now = std::chrono::steady_clock::now();
+        const float real = std::chrono::duration<float>(now - lastFrame_).count();
+        lastFrame_ = now;
         engine::net::Http::poll();
-        store().Update(deltaTime);
+        store().Update(deltaTime == kRealTime ? real : deltaTime);
     }
+    static constexpr float kRealTime = -1.0f;
 
     LogCapture log;
     TempDir data;
     TempDir assets;
+
+private:
+    std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
 };
 
 inline std::string sha1(std::string_view bytes) {

@@ -44,7 +44,7 @@ protected:
     }
 
     // Runs one download to its end; the failure text, or nullopt on success.
-    Failure download(const std::string& group, const std::string& name, float deltaTime = 0.016f) {
+    Failure download(const std::string& group, const std::string& name, float deltaTime = kRealTime) {
         bool called = false;
         Failure result;
         store().Download(
@@ -92,6 +92,7 @@ TEST_F(Downloads, CutDownloadResumesWithRangeIntoTheRightFile) {
     EXPECT_FALSE(info->needupdate);
     EXPECT_EQ(info->hash, sha1(body));
     // The lists were rewritten with the downloaded entry.
+    EXPECT_EQ(store().FlushVersionFiles(), "");
     EXPECT_NE(readFile(cache() / "resources.ver.txt").find("cut.bin|" + sha1(body) + "|1000000|2\n"),
               std::string::npos);
     EXPECT_NE(readFile(cache() / "vercache.ver.txt").find("resources||1"), std::string::npos);
@@ -153,8 +154,10 @@ TEST_F(Downloads, BytesThatDoNotMatchTheListFailAndLeaveTheListsAlone) {
     ASSERT_TRUE(Failure1.has_value());
     EXPECT_NE(Failure1->find("does not match"), std::string::npos) << *Failure1;
 
-    auto shorter = serve("resources", "s.bin", body);
-    shorter->size = 1000;  // the server sends more than announced
+    // The server sends twice what was announced: the transfer is cut off, and the
+    // bytes written before the cut are not kept to resume from.
+    auto shorter = serve("resources", "s.bin", patternBytes(kSize, 9));
+    shorter->size = kSize / 2;
     auto Failure2 = download("resources", "s.bin");
     ASSERT_TRUE(Failure2.has_value());
     EXPECT_NE(Failure2->find("longer"), std::string::npos) << *Failure2;
@@ -164,6 +167,7 @@ TEST_F(Downloads, BytesThatDoNotMatchTheListFailAndLeaveTheListsAlone) {
         EXPECT_FALSE(fs::exists(temp("resources", name)));
         EXPECT_EQ(store().GetResInfo("resources", name)->state, ResState_UseRemote);
     }
+    EXPECT_EQ(store().FlushVersionFiles(), "");
     EXPECT_FALSE(fs::exists(cache() / "vercache.ver.txt"));
 
     // Without an announced hash the bytes are taken as they come.
@@ -171,6 +175,40 @@ TEST_F(Downloads, BytesThatDoNotMatchTheListFailAndLeaveTheListsAlone) {
     EXPECT_EQ(download("resources", "free.bin"), std::nullopt);
     EXPECT_EQ(store().GetResInfo("resources", "free.bin")->hash, sha1(body));
     EXPECT_EQ(store().GetResInfo("resources", "free.bin")->size, 2000);
+}
+
+// An entry marked for update still carries its old hash: the server's list, once
+// the remote comparison read it, says what the download must be.
+TEST_F(Downloads, UpdateIsCheckedAgainstTheServersList) {
+    const std::string fresh = patternBytes(5000, 11);
+    struct Case {
+        const char* label;
+        bool readServerList;
+        std::string serverHash;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"old hash only", false, "", false},
+        {"server list", true, sha1(fresh), true},
+        {"server list disagrees", true, sha1("other bytes"), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "u" + std::to_string(n++) + ".bin";
+        auto info = serve("resources", name, fresh);
+        info->hash = sha1("the packaged copy");
+        info->size = 17;
+        store().verRemote.reset();
+        if (c.readServerList) {
+            store().verRemote = std::make_shared<RemoteVersion>();
+            store().verRemote->groups["resources"].files[name] = {name, c.serverHash,
+                                                                  static_cast<std::int64_t>(fresh.size())};
+        }
+        EXPECT_EQ(!download("resources", name).has_value(), c.succeeds);
+        EXPECT_EQ(fs::exists(cached("resources", name)), c.succeeds);
+        EXPECT_EQ(info->state, c.succeeds ? ResState_UseDownloaded : ResState_UseRemote);
+    }
 }
 
 TEST_F(Downloads, EmptyAnswerAndMissingFile) {

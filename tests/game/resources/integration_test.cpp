@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/scene/Engine.h"
+#include "game/data/Consts.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResourceManager.h"
 #include "tests/game/resources/StoreFixture.h"
@@ -41,14 +42,18 @@ protected:
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 
-    // Runs engine frames until `done`.
+    // Runs engine frames until `done`, each as long as it really took (so the
+    // store's stall watchdog counts wall time on a loaded machine too).
     bool run(engine::Engine& e, const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto last = std::chrono::steady_clock::now();
         while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now > end) {
                 return false;
             }
-            e.runFrame(1.0 / 60.0);
+            e.runFrame(std::max(1e-4, std::chrono::duration<double>(now - last).count()));
+            last = now;
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return true;
@@ -113,6 +118,7 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
         EXPECT_EQ(progress, 1.0f);
         EXPECT_TRUE(rm->IsLoadAudio(1010));
         EXPECT_EQ(readFile(cache() / "resources" / stored), serverSong);
+        EXPECT_EQ(store().FlushVersionFiles(), "");
         auto info = store().GetResInfo("resources", stored);
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->state, ResState_UseDownloaded);
@@ -126,7 +132,8 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
 
         // The chart of that song comes the same way and is deciphered.
         std::optional<std::string> text;
-        rm->LoadText("Notes/1010", [&](const std::optional<std::string>& t) { text = t.value_or("<null>"); });
+        rm->LoadText(Consts::GetNotePath("1010"),
+                     [&](const std::optional<std::string>& t) { text = t.value_or("<null>"); });
         ASSERT_TRUE(run(e, [&] { return text.has_value(); }));
         EXPECT_EQ(*text, chart);
 

@@ -1,12 +1,18 @@
 #include <cmath>
+#include <map>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "game/resources/AtlasUtil.h"
 #include "game/resources/CdnUrl.h"
 #include "game/resources/DownScript.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/GameUtility.h"
 #include "game/resources/HttpUtil.h"
+#include "game/resources/ResourceManager.h"
 #include "tests/game/resources/StoreFixture.h"
 
 using namespace arcroll;
@@ -141,36 +147,38 @@ TEST_F(CdnComponents, SongDownloadFollowsTheSignedUrlAndRequestsReportTheirText)
     EXPECT_TRUE(down->checkCanDown());
     EXPECT_EQ(down->getDownloadSongPath(), engine::Paths::persistentDataPath().string() + "/download/");
 
-    std::vector<DownScript::DownResult> results;
-    down->down("123", [&](DownScript::DownResult r) { results.push_back(r); });
-    down->down("404", [&](DownScript::DownResult r) { results.push_back(r); });
+    // The two transfers run side by side and may finish in either order.
+    std::map<std::string, DownScript::DownResult> results;
+    down->down("123", [&](DownScript::DownResult r) { results["123"] = r; });
+    down->down("404", [&](DownScript::DownResult r) { results["404"] = r; });
     ASSERT_TRUE(run(e, [&] { return results.size() == 2; }));
-    EXPECT_EQ(results[0], DownScript::DownResult::Success);
-    EXPECT_EQ(results[1], DownScript::DownResult::Fail);
+    EXPECT_EQ(results["123"], DownScript::DownResult::Success);
+    EXPECT_EQ(results["404"], DownScript::DownResult::Fail);
     EXPECT_EQ(readFile(down->savePath + "123.mp3"), song);
     EXPECT_FALSE(fs::exists(down->savePath + "123.temp"));
     EXPECT_FALSE(fs::exists(down->savePath + "404.temp"));
 
-    std::vector<std::pair<bool, std::string>> answers;
-    http->reqGet(nginx.baseUrl() + "/hello.txt",
-                 [&](bool ok, const std::string& t) { answers.emplace_back(ok, t); });
-    http->reqPost(nginx.baseUrl() + "/post", "{}",
-                  [&](bool ok, const std::string& t) { answers.emplace_back(ok, t); });
-    http->reqGet(nginx.baseUrl() + "/missing",
-                 [&](bool ok, const std::string& t) { answers.emplace_back(ok, t); });
+    std::map<std::string, std::pair<bool, std::string>> answers;
+    auto answer = [&](std::string key) {
+        return [&answers, key](bool ok, const std::string& t) { answers[key] = {ok, t}; };
+    };
+    http->reqGet(nginx.baseUrl() + "/hello.txt", answer("get"));
+    http->reqPost(nginx.baseUrl() + "/post", "{}", answer("post"));
+    http->reqGet(nginx.baseUrl() + "/missing", answer("missing"));
     ASSERT_TRUE(run(e, [&] { return answers.size() == 3; }));
-    EXPECT_EQ(answers[0], std::make_pair(true, std::string("hello")));
-    EXPECT_EQ(answers[1], std::make_pair(true, std::string("posted")));
-    EXPECT_EQ(answers[2], std::make_pair(false, std::string()));
+    EXPECT_EQ(answers["get"], std::make_pair(true, std::string("hello")));
+    EXPECT_EQ(answers["post"], std::make_pair(true, std::string("posted")));
+    EXPECT_EQ(answers["missing"], std::make_pair(false, std::string()));
 
     const std::string fileUrl = http->getDownFileUrl("a.json");
     EXPECT_NE(fileUrl.find("/brightmarsh/a.json?"), std::string::npos);
 
     // Without the signing key no URL can be built: the song download reports Error at once.
     ASSERT_TRUE(engine::Config::set("urlSigningKey", ""));
-    down->down("123", [&](DownScript::DownResult r) { results.push_back(r); });
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[2], DownScript::DownResult::Error);
+    results.clear();
+    down->down("123", [&](DownScript::DownResult r) { results["123"] = r; });
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results["123"], DownScript::DownResult::Error);
 }
 
 TEST_F(ResourceFiles, AtlasIsKeptOnceFoundAndRetriedAfterAMiss) {
@@ -182,4 +190,65 @@ TEST_F(ResourceFiles, AtlasIsKeptOnceFoundAndRetriedAfterAMiss) {
     EXPECT_EQ(AtlasUtil::getAtlas_shop(), shop);
     engine::ui::SpriteAtlas::clearRegistered();
     EXPECT_EQ(AtlasUtil::getAtlas_shop(), shop);  // kept after the first find
+}
+
+namespace {
+
+// A short mono 16-bit WAV file.
+std::string wavBytes(int frames) {
+    auto le = [](std::uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xff);
+        }
+        return out;
+    };
+    const std::uint32_t dataSize = static_cast<std::uint32_t>(frames) * 2;
+    std::string w = "RIFF" + le(36 + dataSize, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) +
+                    le(44100, 4) + le(88200, 4) + le(2, 2) + le(16, 2) + "data" + le(dataSize, 4);
+    return w + std::string(dataSize, '\0');
+}
+
+}  // namespace
+
+TEST_F(ResourceFiles, LocalSoundComesFromThePackageOnceAndStaysCached) {
+    TempDir resources;
+    writeFile(resources.path() / "Audios/soundeff/tap.wav", wavBytes(441));
+    engine::Resources::setRoot(resources.path());
+    ASSERT_TRUE(engine::AudioSystem::initDefault(true));
+    engine::Engine e;
+    auto* rm = ResourceManager::Instance();
+    std::vector<AudioClip> got;
+    rm->LoadLocalSound("Audios/soundeff/tap", [&](const AudioClip& c) { got.push_back(c); });
+    rm->LoadLocalSound("Audios/soundeff/none", [&](const AudioClip& c) { got.push_back(c); });
+    fs::remove(resources.path() / "Audios/soundeff/tap.wav");
+    engine::Resources::clearCache();
+    rm->LoadLocalSound("Audios/soundeff/tap", [&](const AudioClip& c) { got.push_back(c); });
+    engine::AudioSystem::shutdown();
+    engine::Resources::setRoot({});
+    ASSERT_EQ(got.size(), 3u);
+    ASSERT_NE(got[0], nullptr);
+    EXPECT_FALSE(got[0]->isStreamed());
+    EXPECT_EQ(got[1], nullptr);
+    EXPECT_EQ(got[2], got[0]);  // the facade's own cache, not the file
+    EXPECT_EQ(rm->LoadSound("Audios/soundeff/tap"), got[0]);
+}
+
+TEST(GameUtility, SceneObjectHelpers) {
+    engine::Engine e;
+    auto* go = engine::GameObject::create("Thing");
+    go->transform()->setLocalPosition({1, 2, 3});
+    go->transform()->setLocalEulerAngles({0, 0, 45});
+    go->transform()->setLocalScale({2, 2, 2});
+    GameUtility::ResetTransform(go);
+    EXPECT_EQ(go->transform()->localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(go->transform()->localRotation(), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(go->transform()->localScale(), glm::vec3(1.0f));
+
+    auto shared = std::make_shared<engine::render::Material>();
+    auto* renderer = GameUtility::AddMeshRenderer(go, shared);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(go->getComponent<engine::render::MeshRenderer>(), renderer);
+    ASSERT_EQ(renderer->materials().size(), 1u);
+    EXPECT_EQ(renderer->materials()[0], shared);  // shared, not copied
 }

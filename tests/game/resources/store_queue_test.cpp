@@ -47,9 +47,14 @@ TEST_F(Queue, FiveRunAndOneRequestIsDeliveredPerFrame) {
     }
     EXPECT_EQ(store().taskState.taskcount, 12);
     frame();
-    EXPECT_EQ(store().runners.size(), 5u);
+    ASSERT_EQ(store().runners.size(), 5u);
     EXPECT_EQ(store().task.size(), 7u);
     EXPECT_FALSE(store().taskFinished);
+    // Started in queue order (they may finish in any order).
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(store().runners[i]->task->tag, "t" + std::to_string(i));
+    }
+    EXPECT_EQ(store().task.front()->tag, "t5");
     std::size_t maxRunning = 0;
     ASSERT_TRUE(frames([&] {
         const std::size_t before = delivered.size();
@@ -59,7 +64,6 @@ TEST_F(Queue, FiveRunAndOneRequestIsDeliveredPerFrame) {
         return delivered.size() == 12;
     }));
     EXPECT_LE(maxRunning, 5u);
-    EXPECT_EQ(delivered.front(), "t0");  // started in queue order
     EXPECT_EQ(store().taskState.downloadcount, 12);
     frame();
     EXPECT_TRUE(store().taskFinished);
@@ -123,6 +127,17 @@ TEST_F(Queue, StatusTextWaitingAndClearing) {
     frame();
     EXPECT_EQ(finished, 1);  // ran once, then cleared
 
+    // A cache read of a missing file fails that read only.
+    bool bundleCalled = false;
+    AssetBundlePtr bundle = std::make_shared<AssetBundle>();
+    store().LoadAssetBundleFromCache("none.bin", "b", [&](const AssetBundlePtr& b, const std::string& tag) {
+        bundleCalled = tag == "b";
+        bundle = b;
+    });
+    ASSERT_TRUE(frames([&] { return bundleCalled; }));
+    EXPECT_EQ(bundle, nullptr);
+    EXPECT_TRUE(store().frametask.empty());
+
     // Forgotten requests never call back.
     int called = 0;
     for (int i = 0; i < 4; ++i) {
@@ -154,7 +169,9 @@ TEST_F(Queue, NeedDownloadSkipsThumbnailsAndUnknownGroups) {
 
 TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
     const std::string config = ResNames::RES_GROUP_CONFIG();
-    const std::string serverList = "Ver:9|FileCount:3\nTables/a|same|1\nTables/b|changed|2\nTables/new|n|3\n";
+    // The server's list may hold names outside the group: they never become entries.
+    const std::string serverList =
+        "Ver:9|FileCount:3\nTables/a|same|1\nTables/b|changed|2\nTables/new|n|3\n../evil|e|1\n/abs|e|1\n";
     writeFile(root_->path() / ResNames::FILE_VERSION(),
               "\xEF\xBB\xBFVer:9\n" + config + "|gh|3\nresources|x|0\n");
     writeFile(root_->path() / (config + ".ver.txt"), serverList);
@@ -174,11 +191,13 @@ TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
     ASSERT_TRUE(vi->listfiles.count("Tables/new"));
     EXPECT_EQ(vi->listfiles["Tables/new"]->state, ResState_UseRemote);
     EXPECT_EQ(vi->groupfilecount, 3);
+    EXPECT_EQ(vi->listfiles.size(), 3u);
     EXPECT_EQ(vi->listverid, 9);
     EXPECT_EQ(vi->grouphash, "gh");
     EXPECT_TRUE(log.contains("[ResourceManager]Remote Addcount:1, Updatecount:1"));
     EXPECT_TRUE(log.contains("(ver)指定的group:elsewhere 在资源服务器上不存在"));
     EXPECT_TRUE(log.contains("group:elsewhere 在服务器和本地均不存在"));
+    EXPECT_EQ(store().FlushVersionFiles(), "");
     EXPECT_NE(readFile(cache() / (config + ".ver.txt")).find("Tables/new|n|3|19\n"), std::string::npos);
 
     // A server without the index reports the failure.
@@ -190,3 +209,21 @@ TEST_F(Queue, RemoteComparisonMarksChangedAndNewEntries) {
 }
 
 }  // namespace
+
+// Quitting while a request runs ends the process cleanly: the store, destroyed
+// after the HTTP client at exit, still stops its requests. (No nginx here: a
+// server started by the child would keep the death test's pipe open.)
+class Quitting : public StoreFixture {};
+
+TEST_F(Quitting, ExitWithARequestRunningEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SilentListener silent;
+            store().remoteurl = silent.baseUrl() + "/{0}";
+            store().LoadFromRemote("q/1.txt", "", nullptr, nullptr, false);
+            frame();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -67,7 +67,7 @@ TEST_F(VersionLists, CachedGroupGetsMissingPackagedEntriesAndLaterGroupsWait) {
     index += packGroup(res, "Ver:5|FileCount:1\nSongs/x.mp3|h4|40\n", 1);
     packIndex(index);
     writeFile(cache() / "vercache.ver.txt", "Ver:5\n" + config + "|x|1\n" + res + "|y|1\n");
-    writeFile(cache() / (config + ".ver.txt"), "Ver:5|FileCount:1\nTables/a|dl|11|2\n");
+    writeFile(cache() / (config + ".ver.txt"), "Ver:5|FileCount:1\nTables/a|dl|11|2\n../../x|h|1|2\n");
     writeFile(cache() / (res + ".ver.txt"), "Ver:5|FileCount:1\nSongs/cached.mp3|z|5|2\n");
 
     init({config, res});
@@ -77,6 +77,7 @@ TEST_F(VersionLists, CachedGroupGetsMissingPackagedEntriesAndLaterGroupsWait) {
     EXPECT_EQ(cfg->listfiles.at("Tables/a")->state, ResState_UseDownloaded);
     EXPECT_EQ(cfg->listfiles.at("Tables/a")->hash, "dl");
     EXPECT_EQ(cfg->listfiles.at("Tables/c")->state, ResState_UseLocal);
+    EXPECT_FALSE(store().CheckResInfoExist(config, "../../x"));  // a cached list is checked too
     // The resources line came after the changed group: it keeps its packaged list this run.
     EXPECT_FALSE(store().CheckResInfoExist(res, "Songs/cached.mp3"));
     EXPECT_TRUE(store().CheckResInfoExist(res, "Songs/x.mp3"));
@@ -110,3 +111,28 @@ TEST_F(VersionLists, MissingPackagedIndexAndBrokenCacheStillComplete) {
 }
 
 }  // namespace
+
+// The cached lists are written off the frame: in order, the newest text of a
+// file wins, a read waits for what was queued, and a failure is reported once.
+TEST_F(VersionLists, WriterKeepsTheNewestTextAndReportsFailures) {
+    std::filesystem::create_directories(cache());
+    VersionFileWriter& writer = *store().versionFiles;
+    const std::string a = (cache() / "a.ver.txt").string();
+    for (int i = 0; i < 50; ++i) {
+        writer.write(a, "Ver:" + std::to_string(i) + "\n");
+    }
+    writer.write((data.path() / "no-such-folder/b.ver.txt").string(), "x");
+    const std::string failures = writer.flush();
+    EXPECT_EQ(readFile(a), "Ver:49\n");
+    EXPECT_NE(failures.find("no-such-folder/b.ver.txt"), std::string::npos) << failures;
+    EXPECT_EQ(writer.flush(), "");
+    EXPECT_FALSE(std::filesystem::exists(a + ".writing"));
+
+    // A group file saved and read back through the lists sees its own write.
+    VerInfo saved("g", "h", 1);
+    saved.listfiles["Songs/x.mp3"] = std::make_shared<ResInfo>("g", "Songs/x.mp3", "hx", 7);
+    saved.SaveLocal((cache() / "g.ver.txt").string());
+    VerInfo read("g", "h", 1);
+    EXPECT_TRUE(read.ReadLocal((cache() / "g.ver.txt").string()));
+    EXPECT_EQ(read.listfiles.at("Songs/x.mp3")->size, 7);
+}
