@@ -14,6 +14,9 @@ std::string usageText() {
            "  --assets DIR        read the packaged assets from DIR (default: assets next to the "
            "executable)\n"
            "  --set NAME=VALUE    override a setting (repeatable)\n"
+           "  --play ID           enter song ID (from the main screen) instead of the first screen\n"
+           "  --autoplay          let the autoplay input play the run\n"
+           "  --exit-after-run    quit when the run has ended and print its result as one JSON line\n"
            "  --script FILE       play the UI scenario FILE as the pointer, quit when it ends\n"
            "  --help              print this text and exit\n";
 }
@@ -57,6 +60,20 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.frames = *n;
+        } else if (name == "--play") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            auto id = engine::text::parseInt64(value);
+            if (!id || *id <= 0 || *id > 2147483647LL) {
+                error = "--play needs a song id, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            o.playSongId = static_cast<int>(*id);
+        } else if (name == "--autoplay") {
+            o.autoplay = true;
+        } else if (name == "--exit-after-run") {
+            o.exitAfterRun = true;
         } else if (name == "--data-dir") {
             if (!takeValue()) {
                 return std::nullopt;

@@ -15,7 +15,10 @@ struct Options {
     std::string dataDir;                                        // empty: the default data folder
     std::string assetsDir;                                      // empty: "assets" next to the executable
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
-    std::string script;                                         // --script FILE: a UI scenario to play
+    int playSongId = 0;                                         // --play ID: enter this song first
+    bool autoplay = false;                                      // the autoplay input plays the run
+    bool exitAfterRun = false;  // quit once the run has ended, printing its result line
+    std::string script;         // --script FILE: a UI scenario to play
 };
 
 // Parses argv; on a bad command line returns nullopt with `error` set to a one-line reason.

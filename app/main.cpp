@@ -6,16 +6,20 @@
 #include <memory>
 #include <string>
 
+#include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/ScriptRunner.h"
-#include "engine/input/InputStage.h"
+#include "app/WindowInput.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Time.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -50,6 +54,12 @@ bool framesDone(const Options& options, const engine::Engine& engine) {
     return options.frames && engine.frameIndex() >= static_cast<std::uint64_t>(*options.frames);
 }
 
+// The result line of the run, on standard output, once the run has ended.
+void printResult(const arcroll::app::GameSession& session) {
+    std::fputs((arcroll::app::resultLine(session.summary()) + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
 int runHeadless(const Options& options) {
     // The fixed step makes a headless run deterministic and as fast as the CPU allows.
     engine::EngineOptions engineOptions;
@@ -57,15 +67,24 @@ int runHeadless(const Options& options) {
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
     auto renderer = engine::render::RenderSystem::createHeadless();
     renderer->attach(engine);
-    engine::input::attachToEngine(engine);
+    engine::ui::UiSystem::setScreen({540.0f, 1170.0f});
+    arcroll::app::GameSession session(engine, options, true);
     std::string error;
     auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
     if (!options.script.empty() && !script) {
         return fail(error);
     }
-    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
+    // Each frame: input, time, physics, start, update, tasks and timers, late update
+    // (UI layout), tweens, destruction, render; then the session looks at the run.
+    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
+           !(script && script->done())) {
         engine.step();
-        if (script && script->done()) {
+        session.afterFrame();
+        if (!session.error().empty()) {
+            return fail(session.error());
+        }
+        if (session.finished()) {
+            printResult(session);
             break;
         }
     }
@@ -80,26 +99,76 @@ int runWindowed(const Options& options) {
         return fail(error);
     }
     engine::Engine engine;
+    engine::ui::UiDrawList uiList;  // outlives the renderer that reads it
     auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
     if (!renderer) {
         return fail(error);
     }
     renderer->attach(engine);  // draws in each frame's Render stage
-    engine::input::attachToEngine(engine);
+    renderer->setUiSource([&uiList] {
+        engine::ui::UiSystem::buildDrawList(uiList);
+        return &uiList;
+    });
+    arcroll::app::WindowInput input;
+    arcroll::app::GameSession session(engine, options, false);
+    if (!options.autoplay) {
+        engine::input::Input::setSource(&input);
+    }
     auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
     if (!options.script.empty() && !script) {
         return fail(error);
     }
+    auto fitScreen = [&] {
+        int w = 0;
+        int h = 0;
+        window->drawableSize(w, h);
+        engine::ui::UiSystem::setScreen({static_cast<float>(w), static_cast<float>(h)});
+        const glm::vec2 points = arcroll::app::currentWindowSize();
+        if (points.x > 0.0f && points.y > 0.0f) {
+            input.setPixelScale({static_cast<float>(w) / points.x, static_cast<float>(h) / points.y});
+        }
+    };
+    fitScreen();
+    // Each frame: platform events (pointer, keys, pad, focus), then the engine's frame
+    // (input, time, physics, start, update, tasks and timers, late update, tweens,
+    // destruction, render), then the session looks at the run.
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
            !(script && script->done())) {
-        const engine::WindowEvents events = window->pollEvents();
+        const engine::WindowEvents events =
+            window->pollEvents([&input](const void* e) { input.handleEvent(e); });
         if (events.quitRequested) {
             break;
         }
+        if (input.takeFullscreenRequest()) {
+            window->toggleFullscreen();
+        }
+        if (events.resized) {
+            fitScreen();
+        }
+        if (input.takePauseRequest()) {
+            session.togglePause();
+        }
+        if (events.focusLost) {
+            session.focusChanged(false);
+        }
+        if (events.focusGained) {
+            session.focusChanged(true);
+        }
+        input.setFrameTime(static_cast<float>(engine::Time::unscaledDeltaTime()));
         if (engine.tick() > 0) {
             window->swapBuffers();
         }
+        session.afterFrame();
+        if (!session.error().empty()) {
+            engine::input::Input::setSource(nullptr);
+            return fail(session.error());
+        }
+        if (session.finished()) {
+            printResult(session);
+            break;
+        }
     }
+    engine::input::Input::setSource(nullptr);
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
     return script ? script->finish() : 0;
 }

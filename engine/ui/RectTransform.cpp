@@ -16,8 +16,12 @@ void RectTransform::stretchToParent() {
 }
 
 void RectTransform::setSize(glm::vec2 size) {
-    // Only the part beyond the anchored span is ours to set.
-    const glm::vec2 span = rect_.size() - sizeDelta;
+    // Only the part beyond the anchored span is ours to set. Before the first layout
+    // the span is known only where the anchors meet (it is zero there).
+    const glm::vec2 span = laidOut_
+                               ? rect_.size() - sizeDelta
+                               : glm::vec2(anchorMin.x == anchorMax.x ? 0.0f : rect_.size().x - sizeDelta.x,
+                                           anchorMin.y == anchorMax.y ? 0.0f : rect_.size().y - sizeDelta.y);
     sizeDelta = size - span;
 }
 

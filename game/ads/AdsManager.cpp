@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "game/core/GameLog.h"
+#include "game/ui/LevelScreens.h"
 
 namespace arcroll {
 namespace {
@@ -70,6 +71,28 @@ void AdsManager::HideBanner() {
 void AdsManager::ShowDebugView() {
     if (adMgr) {
         adMgr->ShowDebug();
+    }
+}
+
+void AdsManager::OnApplicationFocus(bool focus) {
+    auto flag = [](bool b) { return b ? std::string("True") : std::string("False"); };
+    GameLog::Info("[AdManager] OnApplicationFocus " + flag(focus) +
+                  "   & pauseOnNonative :" + flag(pauseOnNonative));
+    if (!pauseOnNonative) {
+        if (focus) {
+            GameLog::Debug("[AdManager]ShowOpenAd Done ");
+            ShowOpenAd();
+        } else {
+            lastDateTime = std::chrono::system_clock::now();
+        }
+        const auto away =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() - lastDateTime);
+        GameLog::Debug("OnAppStateChanged " + std::to_string(away.count()) + " resumeCanShow " +
+                       flag(resumeCanShow) + " pauseOnOther " + flag(pauseOnOther));
+    }
+    closeOpenLayers(Consts::Layer::WelComeLayer);
+    if (focus && IsBannerShow) {
+        ShowBanner();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     void ShowDebugView();
     // The free-diamonds reward with no one waiting for it.
     void OnClickShowReward();
+    // The application gained or lost focus: remembers when it left, closes the
+    // welcome screen and, coming back, shows the banner the game wanted.
+    void OnApplicationFocus(bool focus);
 
     AdType rewardType = AdType::FreeRevive;
     AdType interType = AdType::FreeRevive;
@@ -42,6 +46,7 @@ public:
     bool allowBanner = true;
     bool isRewarded = false;
     bool IsBannerShow = false;
+    std::chrono::system_clock::time_point lastDateTime = std::chrono::system_clock::now();
 
     static inline std::unique_ptr<AdnManager> adMgr;
     static inline bool pauseOnOther = false;

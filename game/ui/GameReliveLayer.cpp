@@ -21,6 +21,7 @@ namespace arcroll {
 namespace {
 
 engine::Ref<GameReliveLayer> s_instance;
+engine::Ref<GamePauseLayer> s_pauseInstance;
 
 void clickSound() {
     GameplayPorts::current().musicPlayer().playSound("tap_btn");
@@ -37,11 +38,23 @@ void endLevel() {
     }
 }
 
-// The x of a star mark's holder (the star's parent) in the bar's space.
-float holderX(const engine::Ref<engine::GameObject>& star) {
+// Puts the bonus label at the x of a star mark's holder (the star's parent), less
+// half a unit. Both sit in the bar, so on the canvas their anchored positions share
+// one frame; laid-out positions would depend on whether the layout has run yet.
+void placeAtHolder(engine::Transform& label, const engine::Ref<engine::GameObject>& star) {
     engine::GameObject* s = star.get();
     engine::GameObject* holder = s ? s->parent() : nullptr;
-    return holder ? holder->transform()->localPosition().x : 0.0f;
+    if (!holder) {
+        return;
+    }
+    auto* labelRect = label.gameObject()->getComponent<engine::ui::RectTransform>();
+    auto* holderRect = holder->getComponent<engine::ui::RectTransform>();
+    if (labelRect && holderRect) {
+        labelRect->anchoredPosition.x = holderRect->anchoredPosition.x - 0.5f;
+        return;
+    }
+    const glm::vec3 p = label.localPosition();
+    label.setLocalPosition({holder->transform()->localPosition().x - 0.5f, p.y, p.z});
 }
 
 }  // namespace
@@ -110,8 +123,7 @@ void GameReliveLayer::start() {
             txt->setText(label);
         }
         if (auto* tr = rewardTr.get()) {
-            const glm::vec3 p = tr->localPosition();
-            tr->setLocalPosition({holderX(mark) - 0.5f, p.y, p.z});
+            placeAtHolder(*tr, mark);
         }
     };
     auto light = [](const engine::Ref<engine::GameObject>& star) {
@@ -215,6 +227,20 @@ void GamePauseLayer::registerComponent() {
     engine::ComponentRegistry::instance().add<GamePauseLayer>("GamePauseLayer").inherits<LayerBase>();
     engine::ui::UiActions::add("GamePauseLayer.onClickBack", &GamePauseLayer::onClickBack);
     engine::ui::UiActions::add("GamePauseLayer.onClickExit", &GamePauseLayer::onClickExit);
+}
+
+GamePauseLayer* GamePauseLayer::Instance() {
+    return s_pauseInstance.get();
+}
+
+void GamePauseLayer::awake() {
+    s_pauseInstance = this;
+}
+
+void GamePauseLayer::onDestroy() {
+    if (s_pauseInstance.get() == this || !s_pauseInstance) {
+        s_pauseInstance = nullptr;
+    }
 }
 
 void GamePauseLayer::onClickBack() {

@@ -65,12 +65,19 @@ private:
 // The paused run: resume or quit.
 class GamePauseLayer : public LayerBase {
 public:
+    // The pause layer while it is open; null otherwise.
+    static GamePauseLayer* Instance();
+
     // Resumes the run (the HUD's pause button comes back a second later).
     void onClickBack();
     // Ends the run.
     void onClickExit();
 
     static void registerComponent();
+
+protected:
+    void awake() override;
+    void onDestroy() override;
 };
 
 // Pauses a run in play from outside the HUD (keys, a gamepad, the window losing

@@ -8,6 +8,7 @@
 #include "engine/scene/Template.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/LanguagesManager.h"
 
@@ -37,12 +38,29 @@ void ToastScript::show(const std::string& text) {
         }
         label->setText(LanguagesManager::Instance().Name(text));
         engine::Ref<engine::GameObject> ref(toast);
-        auto& tweens = engine::tween::TweenManager::global();
-        engine::tween::localMoveTo(tweens, *toast->transform(), {0.0f, 200.0f, 0.0f}, 1.0f).onComplete([ref] {
+        auto destroyToast = [ref] {
             if (auto* obj = ref.get()) {
                 engine::destroy(obj);
             }
-        });
+        };
+        auto& tweens = engine::tween::TweenManager::global();
+        if (auto* rect = toast->getComponent<engine::ui::RectTransform>()) {
+            // On the canvas the position to reach is 200 units above the pop-up root's
+            // centre: the anchored position of a centre-anchored toast.
+            engine::Ref<engine::ui::RectTransform> r(rect);
+            tweens
+                .to([r] { return r ? glm::vec3(r->anchoredPosition, 0.0f) : glm::vec3(0.0f); },
+                    [r](glm::vec3 p) {
+                        if (auto* rt = r.get()) {
+                            rt->anchoredPosition = {p.x, p.y};
+                        }
+                    },
+                    {0.0f, 200.0f, 0.0f}, 1.0f)
+                .onComplete(destroyToast);
+        } else {
+            engine::tween::localMoveTo(tweens, *toast->transform(), {0.0f, 200.0f, 0.0f}, 1.0f)
+                .onComplete(destroyToast);
+        }
     } catch (const std::exception& e) {
         engine::Log::error(std::string("ToastScript.show异常：") + e.what());
     }

@@ -1,0 +1,122 @@
+#include "app/GameSession.h"
+
+#include <chrono>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputStage.h"
+#include "engine/physics/Colliders.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Resources.h"
+#include "engine/scene/Template.h"
+#include "engine/storage/Paths.h"
+#include "engine/tween/SceneTweens.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ads/AdsManager.h"
+#include "game/data/GlobalFunc.h"
+#include "game/gameplay/AutoplayInput.h"
+#include "game/gameplay/GameLayer.h"
+#include "game/startup/FirstScreenBoot.h"
+#include "game/ui/GameLoadLayer.h"
+#include "game/ui/GameReliveLayer.h"
+#include "game/ui/GameUILayer.h"
+
+namespace arcroll::app {
+namespace {
+// Taken while the program is loaded, before main: the start of a cold start.
+const std::chrono::steady_clock::time_point kLaunched = std::chrono::steady_clock::now();
+}  // namespace
+
+std::string resultLine(const RunSummary& run) {
+    return "{\"song\":" + std::to_string(run.song) + ",\"score\":" + std::to_string(run.score) +
+           ",\"stars\":" + std::to_string(run.stars) + ",\"diamonds\":" + std::to_string(run.diamonds) +
+           ",\"isEnd\":" + (run.isEnd ? "true" : "false") + ",\"misses\":" + std::to_string(run.misses) + "}";
+}
+
+GameSession::GameSession(engine::Engine& engine, const Options& options, bool headless)
+    : engine_(engine), options_(options) {
+    engine::Resources::setRoot(engine::Paths::assetsPath() / "Resources");
+    engine::physics::attachToEngine(engine);
+    engine::input::attachToEngine(engine);
+    engine::tween::attachToEngine(engine);
+    engine::ui::UiSystem::install(engine);
+    engine::AudioSystem::initDefault(headless);
+    engine::AudioSystem::driveFrom(engine);
+    engine::ui::UiSystem::ensureRoots();
+    FirstScreenBoot::wireServices();
+    if (options.autoplay) {
+        autoplay_ = std::make_unique<AutoplayInput>();
+        engine::input::Input::setSource(autoplay_.get());
+    }
+    boot_ = FirstScreenBoot::begin(options.playSongId, "homepage");
+}
+
+GameSession::~GameSession() {
+    if (autoplay_ && engine::input::Input::source() == autoplay_.get()) {
+        engine::input::Input::setSource(nullptr);
+    }
+    engine::AudioSystem::shutdown();
+}
+
+void GameSession::focusChanged(bool focused) {
+    if (!focused) {
+        PauseRunningGame();
+    }
+    AdsManager::Instance()->OnApplicationFocus(focused);
+}
+
+void GameSession::togglePause() {
+    if (GamePauseLayer* paused = GamePauseLayer::Instance()) {
+        paused->onClickBack();
+        return;
+    }
+    PauseRunningGame();
+}
+
+void GameSession::afterFrame() {
+    if (const FirstScreenBoot* boot = boot_.get(); boot && !boot->error().empty()) {
+        error_ = boot->error();
+        return;
+    }
+    if (!firstScreenLogged_ && GameLoadLayer::Instance()) {
+        // The loading screen is the first screen a player sees; this frame drew it.
+        firstScreenLogged_ = true;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - kLaunched);
+        engine::Log::info("first screen drawn on frame " + std::to_string(engine_.frameIndex()) + ", " +
+                          std::to_string(ms.count()) + " ms after launch");
+    }
+    GameLayer* level = GameLayer::Instance();
+    if (level) {
+        sawLevel_ = true;
+    }
+    if (autoplay_ && level && level->gameState == GameLayer::GameState::WaitStart) {
+        // The autoplay taps to play once the HUD has shown its ready panel for a frame.
+        if (GameUILayer* hud = GameUILayer::Instance()) {
+            if (hudSeenFrame_ == 0) {
+                hudSeenFrame_ = engine_.frameIndex();
+            } else if (engine_.frameIndex() >= hudSeenFrame_ + 2) {
+                hud->StartGame();
+            }
+        }
+    }
+    if (sawLevel_ && !level && !finished_) {
+        const RunResult& run = GameLayer::lastRun();
+        summary_.song = run.songListData.id;
+        summary_.score = run.score;
+        summary_.stars = run.getStarCount;
+        summary_.diamonds = run.getDiamondCount;
+        summary_.isEnd = run.isEnd;
+        summary_.misses = GameUILayer::missCount();
+        finished_ = options_.exitAfterRun;
+        sawLevel_ = false;
+        hudSeenFrame_ = 0;
+        // Until the game has its results screen, a run that ends is played again
+        // rather than leaving the player on an empty canvas.
+        if (!finished_ && !engine::Resources::load<engine::Template>("Prefabs/Layers/GameOverLayer")) {
+            GlobalFunc::enterGame(summary_.song, "settlement_replay");
+        }
+    }
+}
+
+}  // namespace arcroll::app

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/input/Input.h"
+#include "engine/scene/Ref.h"
+#include "game/startup/FirstScreenBoot.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace arcroll::app {
+
+using arcroll::FirstScreenBoot;
+
+// What a run left for the result line.
+struct RunSummary {
+    int song = 0;
+    int score = 0;
+    int stars = 0;
+    int diamonds = 0;
+    bool isEnd = false;
+    int misses = 0;
+};
+
+// The one JSON line --exit-after-run prints:
+// {"song":1002,"score":1234,"stars":3,"diamonds":12,"isEnd":true,"misses":0}
+std::string resultLine(const RunSummary& run);
+
+// The game on top of an engine: every module hooked into the frame, the game's
+// services wired, the first song entered, the autoplay and the end of the run watched.
+class GameSession {
+public:
+    GameSession(engine::Engine& engine, const Options& options, bool headless);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // After each frame: starts an autoplay run, notices the end of the run.
+    void afterFrame();
+    // True once --exit-after-run has its run.
+    bool finished() const { return finished_; }
+    // Why the session cannot go on (an unknown song); empty while all is well.
+    const std::string& error() const { return error_; }
+    // The ended run (valid once finished()).
+    const RunSummary& summary() const { return summary_; }
+    // The pause keys: pause a run in play, or resume the paused one.
+    void togglePause();
+    // The window gained or lost focus (the ad facade reacts; losing it also pauses).
+    void focusChanged(bool focused);
+
+private:
+    engine::Engine& engine_;
+    Options options_;
+    std::unique_ptr<engine::input::IInputSource> autoplay_;
+    bool sawLevel_ = false;
+    bool finished_ = false;
+    bool firstScreenLogged_ = false;
+    std::uint64_t hudSeenFrame_ = 0;
+    RunSummary summary_;
+    engine::Ref<FirstScreenBoot> boot_;
+    std::string error_;
+};
+
+}  // namespace arcroll::app

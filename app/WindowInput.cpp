@@ -1,0 +1,119 @@
+#include "app/WindowInput.h"
+
+#include <cmath>
+
+#include <SDL.h>
+
+namespace arcroll::app {
+namespace {
+constexpr float kStickDeadZone = 0.2f;
+}
+
+void WindowInput::handleEvent(const void* raw) {
+    const auto& e = *static_cast<const SDL_Event*>(raw);
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_;
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = false;
+                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            // Touches arrive as mouse events too (SDL's touch-to-mouse emulation).
+            mouse_ = glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * scale_;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            switch (e.key.keysym.sym) {
+                case SDLK_LEFT:
+                    left_ = down;
+                    break;
+                case SDLK_RIGHT:
+                    right_ = down;
+                    break;
+                case SDLK_ESCAPE:
+                case SDLK_p:
+                    if (down && !e.key.repeat) {
+                        pauseRequested_ = true;
+                    }
+                    break;
+                case SDLK_F11:
+                    if (down && !e.key.repeat) {
+                        fullscreenRequested_ = true;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+                stick_ = std::fabs(v) < kStickDeadZone ? 0.0f : v;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+                pauseRequested_ = true;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+glm::vec2 currentWindowSize() {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) {
+        return glm::vec2(0.0f);
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool WindowInput::takePauseRequest() {
+    const bool asked = pauseRequested_;
+    pauseRequested_ = false;
+    return asked;
+}
+
+bool WindowInput::takeFullscreenRequest() {
+    const bool asked = fullscreenRequested_;
+    fullscreenRequested_ = false;
+    return asked;
+}
+
+engine::input::PointerState WindowInput::poll() {
+    if (mouseDown_) {
+        steering_ = false;
+        return {true, mouse_};
+    }
+    const float dir = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f) + stick_;
+    if (dir == 0.0f) {
+        steering_ = false;
+        return {false, mouse_};
+    }
+    // The keys and the stick hold a virtual finger down and drag it sideways.
+    if (!steering_) {
+        steering_ = true;
+        steerX_ = mouse_.x;
+        return {true, {steerX_, mouse_.y}};
+    }
+    steerX_ += dir * steerSpeed * dt_;
+    return {true, {steerX_, mouse_.y}};
+}
+
+}  // namespace arcroll::app

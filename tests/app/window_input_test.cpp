@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "app/WindowInput.h"
+
+namespace arcroll::app {
+namespace {
+
+SDL_Event key(SDL_Keycode code, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = code;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+TEST(WindowInput, MouseDragReachesThePointerInScreenPixels) {
+    WindowInput input;
+    input.setPixelScale({2.0f, 2.0f});  // a high-DPI screen
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, 100, 300);
+    input.handleEvent(&e);
+    e = mouse(SDL_MOUSEMOTION, 130, 300);
+    input.handleEvent(&e);
+    engine::input::PointerState p = input.poll();
+    EXPECT_TRUE(p.pressed);
+    EXPECT_FLOAT_EQ(p.position.x, 260.0f);
+    e = mouse(SDL_MOUSEBUTTONUP, 130, 300);
+    input.handleEvent(&e);
+    EXPECT_FALSE(input.poll().pressed);
+}
+
+TEST(WindowInput, ArrowKeysAndTheStickDragAVirtualFinger) {
+    WindowInput input;
+    input.setFrameTime(0.1f);
+    SDL_Event e = mouse(SDL_MOUSEMOTION, 270, 900);
+    input.handleEvent(&e);
+    e = key(SDLK_RIGHT, true);
+    input.handleEvent(&e);
+    const engine::input::PointerState grip = input.poll();
+    EXPECT_TRUE(grip.pressed);
+    EXPECT_FLOAT_EQ(grip.position.x, 270.0f);  // the press frame moves nothing
+    EXPECT_FLOAT_EQ(input.poll().position.x, 270.0f + input.steerSpeed * 0.1f);
+    e = key(SDLK_RIGHT, false);
+    input.handleEvent(&e);
+    EXPECT_FALSE(input.poll().pressed);
+
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    stick.caxis.value = -32767;
+    input.handleEvent(&stick);
+    input.poll();
+    EXPECT_NEAR(input.poll().position.x, 270.0f - input.steerSpeed * 0.1f, 1e-3);
+    stick.caxis.value = 3000;  // inside the dead zone
+    input.handleEvent(&stick);
+    EXPECT_FALSE(input.poll().pressed);
+}
+
+TEST(WindowInput, EscapePAndStartAskForAPauseOnceAndF11ForFullscreen) {
+    WindowInput input;
+    EXPECT_FALSE(input.takePauseRequest());
+    for (SDL_Keycode code : {SDLK_ESCAPE, SDLK_p}) {
+        SDL_Event e = key(code, true);
+        input.handleEvent(&e);
+        EXPECT_TRUE(input.takePauseRequest());
+        EXPECT_FALSE(input.takePauseRequest());
+        e = key(code, true, true);  // a held key's repeats are not new requests
+        input.handleEvent(&e);
+        EXPECT_FALSE(input.takePauseRequest());
+    }
+    SDL_Event start{};
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    input.handleEvent(&start);
+    EXPECT_TRUE(input.takePauseRequest());
+    SDL_Event f11 = key(SDLK_F11, true);
+    input.handleEvent(&f11);
+    EXPECT_TRUE(input.takeFullscreenRequest());
+    EXPECT_FALSE(input.takeFullscreenRequest());
+    EXPECT_FALSE(input.takePauseRequest());
+}
+
+}  // namespace
+}  // namespace arcroll::app

@@ -1,0 +1,114 @@
+#pragma once
+
+// A level with its real screens: the level harness (fixed-step engine, fake
+// music clock, test charts) plus the UI roots, the tweens, the layer templates
+// and the HUD and layer ports that reach the real layers.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "LevelHarness.h"
+#include "engine/storage/Preferences.h"
+#include "engine/tween/SceneTweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/ui/GameReliveLayer.h"
+#include "game/ui/GameUILayer.h"
+#include "game/ui/LayerManager.h"
+#include "game/ui/LevelScreens.h"
+#include "game/ui/ToastScript.h"
+#include "game/ui/UiSprites.h"
+
+namespace arcroll::testing {
+
+class ScreensHarness {
+public:
+    std::filesystem::path dataDir;
+    HudPort hudPort;
+    LayerPort layerPort;
+    LevelHarness h;
+
+    explicit ScreensHarness(int speed = 24, int hp = 3) : h(speed, hp) {
+        // One folder per process and harness: ctest runs the cases in parallel processes.
+        static int made = 0;
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("arcroll_screens_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
+        std::filesystem::create_directories(dataDir);
+        engine::Preferences::open(dataDir / "prefs.db");
+        engine::Preferences::deleteAll();
+        engine::tween::attachToEngine(*h.engine);
+        engine::ui::UiSystem::install(*h.engine);
+        engine::ui::UiSystem::ensureRoots();
+        registerUiLayers();
+        LayerManager::Reset();
+        ToastScript::resetCanvas();
+        GameplayPorts ports;
+        ports.music = &h.music;
+        ports.hud = &hudPort;
+        ports.layers = &layerPort;
+        ports.progress = &h.progress;
+        ports.texts = &h.texts;
+        ports.device = &h.device;
+        GameplayPorts::install(ports);
+    }
+    ~ScreensHarness() {
+        engine::Preferences::close();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // Loads `chart` (or the chart file `name`) and runs the frame in which the HUD starts.
+    GameLayer* load(std::vector<NodeData> chart) {
+        GameLayer* level = h.load(std::move(chart));
+        h.run(1);
+        return level;
+    }
+    GameLayer* loadFile(const std::string& name) {
+        GameLayer* level = h.loadFile(name);
+        h.run(1);
+        return level;
+    }
+    // The first tap, through the HUD.
+    void tapToPlay() {
+        GameUILayer::Instance()->StartGame();
+        h.run(1);
+    }
+    // Seconds of fixed frames.
+    void runSeconds(double seconds) { h.run(static_cast<int>(seconds * 120.0 + 0.5)); }
+    template <class Pred>
+    int runUntil(Pred done, int maxFrames = 100000) {
+        return h.runUntil(done, maxFrames);
+    }
+
+    // Open layers of `layer` under either canvas.
+    static int openLayers(Consts::Layer layer) {
+        int n = 0;
+        for (const char* root : {"Canvas/SafeArea", "Canvas_High"}) {
+            engine::GameObject* r = engine::GameObject::find(root);
+            for (std::size_t i = 0; r && i < r->childCount(); ++i) {
+                engine::GameObject* c = r->child(i);
+                LayerBase* b = c && !c->isDestroyed() ? c->getComponent<LayerBase>() : nullptr;
+                n += b && b->mLayer == layer && c->activeSelf() ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    static int sounds(const FakeMusic& music, const std::string& name) {
+        return static_cast<int>(std::count(music.sounds.begin(), music.sounds.end(), name));
+    }
+};
+
+// The text of a label (empty when missing).
+inline std::string textOf(const engine::Ref<engine::ui::Text>& t) {
+    return t ? t->text : std::string();
+}
+
+// Whether a heart shows full (its sprite, or the plain colour that stands in for it).
+inline bool heartFull(const engine::ui::Image& img) {
+    return img.sprite == "icn_ax" || img.color == UiColors::heartFull;
+}
+
+}  // namespace arcroll::testing
