@@ -90,6 +90,9 @@ protected:
         ports.layers = &layers_;
         GameplayPorts::install(ports);
         installEnterGameHost();
+        // The next song is still on its way when the loading screen opens.
+        LevelLoadSources::current().loadChart = [](const std::string&, auto) {};
+        LevelLoadSources::current().loadMusic = [](int, auto) {};
         PoolManager& pools = PoolManager::Instance();
         pools.Clear();
         for (const char* name :
@@ -98,6 +101,7 @@ protected:
         }
     }
     void TearDown() override {
+        LevelLoadSources::useDefaults();
         engine::input::Input::setSource(nullptr);
         engine::input::Input::reset();
         PoolManager::Instance().Clear();
