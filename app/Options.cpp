@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "engine/text/Numbers.h"
@@ -10,6 +11,9 @@ std::string usageText() {
     return "usage: arcroll [options]\n"
            "  --headless          run the game loop with no window and no audio device\n"
            "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   save the frame at --at as a PNG (drawn offscreen), then quit\n"
+           "  --at SECONDS        that frame: SECONDS into the run's music (outside a run: of game "
+           "time; default 0)\n"
            "  --data-dir DIR      keep the player's data in DIR (default $XDG_DATA_HOME/arcroll)\n"
            "  --assets DIR        read the packaged assets from DIR (default: assets next to the "
            "executable)\n"
@@ -23,6 +27,7 @@ std::string usageText() {
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     Options o;
+    bool atGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         // Options that take a value accept both "--opt value" and "--opt=value".
@@ -99,10 +104,34 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.settings.emplace_back(std::string(value.substr(0, eq)), std::string(value.substr(eq + 1)));
+        } else if (name == "--screenshot") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            if (value.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            o.screenshotPath = value;
+        } else if (name == "--at") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            auto seconds = engine::text::parseDouble(value);
+            if (!seconds || !std::isfinite(*seconds) || *seconds < 0.0) {
+                error = "--at needs a time in seconds, not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            o.screenshotAt = *seconds;
+            atGiven = true;
         } else {
             error = "unknown option " + std::string(arg) + " (try --help)";
             return std::nullopt;
         }
+    }
+    if (atGiven && o.screenshotPath.empty()) {
+        error = "--at only says when to take --screenshot FILE";
+        return std::nullopt;
     }
     return o;
 }

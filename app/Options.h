@@ -11,9 +11,11 @@ namespace arcroll::app {
 struct Options {
     bool help = false;
     bool headless = false;
-    std::optional<long long> frames;                            // stop after this many frames
-    std::string dataDir;                                        // empty: the default data folder
-    std::string assetsDir;                                      // empty: "assets" next to the executable
+    std::optional<long long> frames;  // stop after this many frames
+    std::string screenshotPath;       // --screenshot FILE: save one frame, then quit
+    double screenshotAt = 0.0;        // --at SECONDS: which frame
+    std::string dataDir;              // empty: the default data folder
+    std::string assetsDir;            // empty: "assets" next to the executable
     std::vector<std::pair<std::string, std::string>> settings;  // --set NAME=VALUE, in order
     int playSongId = 0;                                         // --play ID: enter this song first
     bool autoplay = false;                                      // the autoplay input plays the run

@@ -1,5 +1,6 @@
 // The arcroll executable: reads the command line and the settings, opens the
 // player's data, then runs the frame loop in a window or headless.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowInput.h"
 #include "engine/input/Input.h"
@@ -65,11 +67,16 @@ int runHeadless(const Options& options) {
     engine::EngineOptions engineOptions;
     engineOptions.fixedStep = 1.0 / 120.0;
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
-    auto renderer = engine::render::RenderSystem::createHeadless();
+    std::unique_ptr<engine::Window> shotWindow;  // opened only to draw a screenshot
+    std::string error;
+    auto renderer = arcroll::app::headlessRenderer(options, shotWindow, error);
+    if (!renderer) {
+        return fail(error);
+    }
     renderer->attach(engine);
     engine::ui::UiSystem::setScreen({540.0f, 1170.0f});
     arcroll::app::GameSession session(engine, options, true);
-    std::string error;
+    arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
     auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
     if (!options.script.empty() && !script) {
         return fail(error);
@@ -89,7 +96,9 @@ int runHeadless(const Options& options) {
         }
     }
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
-    return script ? script->finish() : 0;
+    arcroll::app::keepWindowAfterScreenshot(options, shotWindow);
+    const int shotStatus = screenshot.exitStatus();
+    return script ? std::max(shotStatus, script->finish()) : shotStatus;
 }
 
 int runWindowed(const Options& options) {
@@ -129,6 +138,7 @@ int runWindowed(const Options& options) {
         }
     };
     fitScreen();
+    arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
     // Each frame: platform events (pointer, keys, pad, focus), then the engine's frame
     // (input, time, physics, start, update, tasks and timers, late update, tweens,
     // destruction, render), then the session looks at the run.
@@ -170,7 +180,9 @@ int runWindowed(const Options& options) {
     }
     engine::input::Input::setSource(nullptr);
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
-    return script ? script->finish() : 0;
+    arcroll::app::keepWindowAfterScreenshot(options, window);
+    const int shotStatus = screenshot.exitStatus();
+    return script ? std::max(shotStatus, script->finish()) : shotStatus;
 }
 
 }  // namespace
@@ -217,6 +229,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    arcroll::app::prepareScreenshotVideo(*options);
     const int status = options->headless ? runHeadless(*options) : runWindowed(*options);
     engine::Preferences::close();
     engine::Log::closeFile();

@@ -18,6 +18,10 @@ public:
 
     // Shader names a template gives; materials are made from them on first use.
     std::vector<std::string> shaders;
+    // The starting "_Color" of each of those materials, in the same order (fewer: the rest keep white).
+    std::vector<Color> colors;
+    // Starting float parameters of every material, as "name=value" ("_Intensity=1.6").
+    std::vector<std::string> floats;
     bool visible = true;
 
     // The first material (made when the renderer has none).
@@ -33,6 +37,7 @@ protected:
 
 private:
     void ensure();
+    std::shared_ptr<Material> makeMaterial(std::size_t index) const;
     std::vector<std::shared_ptr<Material>> materials_;
 };
 

@@ -13,16 +13,23 @@ void registerRenderComponents() {
         return;
     done = true;
     RegisterComponent<MeshRenderer>("MeshRenderer", [](auto& t) {
-        t.field("shaders", &Renderer::shaders).field("visible", &Renderer::visible);
+        t.field("shaders", &Renderer::shaders)
+            .field("colors", &Renderer::colors)
+            .field("floats", &Renderer::floats)
+            .field("visible", &Renderer::visible);
     });
     RegisterComponent<TrailRenderer>("TrailRenderer", [](auto& t) {
         t.field("shaders", &Renderer::shaders)
+            .field("colors", &Renderer::colors)
+            .field("floats", &Renderer::floats)
             .field("visible", &Renderer::visible)
             .field("time", &TrailRenderer::time);
     });
     RegisterComponent<MeshFilter>("MeshFilter");
     RegisterComponent<ParticleSystem>("ParticleSystem", [](auto& t) {
         t.field("shaders", &Renderer::shaders)
+            .field("colors", &Renderer::colors)
+            .field("floats", &Renderer::floats)
             .field("maxParticles", &ParticleSystem::maxParticles)
             .field("burstCount", &ParticleSystem::burstCount)
             .field("rate", &ParticleSystem::rate)

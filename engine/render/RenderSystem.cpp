@@ -139,7 +139,6 @@ void RenderSystem::detach() {
 
 void RenderSystem::setupCamera(Scene& scene, int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-    Camera fallback;
     const Camera* camera = nullptr;
     const GameObject* cameraObject = nullptr;
     for (std::size_t i = 0; i < scene.rootCount() && !camera; ++i) {
@@ -156,7 +155,7 @@ void RenderSystem::setupCamera(Scene& scene, int width, int height) {
             }
         }
     }
-    const Camera& cam = camera ? *camera : fallback;
+    const Camera& cam = camera ? *camera : fallbackCamera_;
     params_.width = width;
     params_.height = height;
     params_.clearColor = cam.backgroundColor;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SpriteGeometry.h"
@@ -88,6 +89,7 @@ private:
     Engine::StageToken token_ = 0;
     Options options_;
     FrameParams params_;
+    Camera fallbackCamera_;  // lens settings when the scene has no Camera component
     DrawList drawList_;
     UiRenderer uiRenderer_;
     UiDrawData uiData_;

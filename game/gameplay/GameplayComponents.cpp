@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/gameplay/CanvasInput.h"
 #include "game/gameplay/DrawMeshArch.h"
+#include "game/gameplay/DrawMeshSphere.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/gameplay/MaterialColor.h"
 #include "game/gameplay/MeshPrimitives.h"
@@ -69,7 +70,9 @@ void registerGameplayComponents() {
             .field("isTrail", &ShaderParamControl::isTrail);
     });
     RegisterComponent<SceneFogColor>("SceneFogColor", [](auto& t) {
-        t.field("color", &SceneFogColor::color).field("on", &SceneFogColor::on);
+        t.field("color", &SceneFogColor::color)
+            .field("on", &SceneFogColor::on)
+            .field("density", &SceneFogColor::density);
     });
     RegisterComponent<ParticleControl>("ParticleControl",
                                        [](auto& t) { t.field("effect", &ParticleControl::effect); });
@@ -87,6 +90,9 @@ void registerGameplayComponents() {
             .field("height", &DrawMeshCylinder::height)
             .field("smooth", &DrawMeshCylinder::smooth)
             .field("isEnableMeshCollider", &DrawMeshPrimitive::isEnableMeshCollider);
+    });
+    RegisterComponent<DrawMeshSphere>("DrawMeshSphere", [](auto& t) {
+        t.field("radius", &DrawMeshSphere::radius).field("smooth", &DrawMeshSphere::smooth);
     });
     RegisterComponent<DrawMeshCube>("DrawMeshCube", [](auto& t) {
         t.field("size", &DrawMeshCube::size)

@@ -50,6 +50,7 @@ void SceneFogColor::start() {
     auto& s = engine::render::RenderSettings::current();
     s.fog = on;
     s.fogColor = color;
+    s.fogDensity = density;
 }
 
 void ParticleControl::awake() {

@@ -43,6 +43,7 @@ class SceneFogColor : public engine::Component {
 public:
     engine::Color color;
     bool on = true;
+    float density = 0.01f;  // exp2 fog: how quickly the track ahead fades into the colour
 
 protected:
     void start() override;

@@ -94,7 +94,7 @@ uniform vec4 _Color;
 void main() {
     vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 n = length(vNormal) > 1e-4 ? normalize(vNormal) : v;
-    float key = 0.55 + 0.45 * abs(dot(n, normalize(vec3(0.3, 0.8, -0.5))));
+    float key = 0.8 + 0.3 * abs(dot(n, normalize(vec3(0.3, 0.8, -0.5))));
     float rim = pow(1.0 - abs(dot(n, v)), 2.0);
     vec3 c = _Color.rgb * key + _Color.rgb * rim * 0.9;
     fragColor = vec4(mix(c, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
@@ -120,7 +120,9 @@ void main() {
 }
 )";
 
-// The tube's ring corridor: thin lines on the UV grid, rolled forward by _Scroll.
+// The tube's ring corridor: thin lines on the UV grid, rolled forward by _Scroll. Where
+// the cells shrink to a few pixels (far down the tube) the lines fade out instead of
+// piling up into a bright moire.
 constexpr const char* kGridFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
 uniform float _Scroll;
@@ -128,8 +130,9 @@ void main() {
     vec2 uv = vUV * vec2(24.0, 40.0) + vec2(0.0, _Scroll);
     vec2 w = max(fwidth(uv), vec2(1e-4));
     vec2 d = abs(fract(uv - 0.5) - 0.5) / w;
-    float ring = 1.0 - min(d.y / 1.5, 1.0);
-    float seam = 1.0 - min(d.x / 1.0, 1.0);
+    vec2 lod = 1.0 - smoothstep(vec2(0.08), vec2(0.25), w);
+    float ring = (1.0 - min(d.y / 1.5, 1.0)) * lod.y;
+    float seam = (1.0 - min(d.x / 1.0, 1.0)) * lod.x;
     float line = max(ring, seam * 0.45);
     float fade = 1.0 - fogFactor(vWorldPos);
     fragColor = vec4(_Color.rgb * (0.04 + line * 0.85) * fade, 1.0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -154,6 +155,37 @@ TEST_F(GlRender, TranslucentDrawsBlendOverOpaqueOnesBehindThem) {
     EXPECT_EQ(system_->stats().drawCalls, 3);
 }
 
+TEST_F(GlRender, GlowFallsOffFromItsCentreAndTheSpiralLightsWhereTheBallIs) {
+    MeshRenderer* glow = quad({-0.8f, 0, 5}, 1.2f, "glow", {1, 1, 1, 1});
+    MeshRenderer* spiral = quad({0.8f, 0, 5}, 1.0f, "spiral", {0.4f, 0.2f, 0.6f, 1});
+    auto brightness = [&](const glm::vec3& world) {
+        const glm::ivec2 p = screenOf(world);
+        const Rgb c = pixel(p.x, p.y);
+        return c.r + c.g + c.b;
+    };
+    // The highlight sits at the ball's depth, is dark ahead of it and trails off behind.
+    float spiralAt[3];
+    const float ballZ[3] = {5.0f, 2.0f, 8.0f};  // at the quad, short of it, past it
+    for (int i = 0; i < 3; ++i) {
+        spiral->material().setFloat("_BallZ", ballZ[i]);
+        render();
+        spiralAt[i] = static_cast<float>(brightness({0.8f, 0, 5}));
+    }
+    EXPECT_GT(spiralAt[0], spiralAt[1] * 3.0f) << "lit where the ball is, dim ahead of it";
+    EXPECT_GT(spiralAt[2], spiralAt[1] * 1.5f) << "the trail behind the ball still glows";
+    EXPECT_LT(spiralAt[2], spiralAt[0]);
+    const Rgb hue = pixel(screenOf({0.8f, 0, 5}).x, screenOf({0.8f, 0, 5}).y);
+    EXPECT_GT(hue.b, hue.r);  // in the material's colour
+    EXPECT_GT(hue.r, hue.g);
+
+    const int centre = brightness({-0.8f, 0, 5});
+    EXPECT_GT(centre, 3 * 200) << "the glow's centre";
+    EXPECT_LT(brightness({-0.8f + 0.45f, 0, 5}), 3 * 40) << "three quarters out";
+    glow->material().setFloat("_Intensity", 0.5f);
+    render();
+    EXPECT_NEAR(brightness({-0.8f, 0, 5}), centre / 2, 6) << "_Intensity scales it";
+}
+
 TEST_F(GlRender, BloomSpreadsGlowAroundBrightPixelsOnlyWhenOn) {
     quad({0, 0, 5}, 0.6f, "unlit", {1, 1, 1, 1});
     GameObject* bloom = GameObject::create("Bloom", camera_->gameObject());
@@ -199,19 +231,31 @@ TEST_F(GlRender, ParticlesAndUiOverlayAreDrawn) {
     EXPECT_EQ(system_->stats().uiDraws, 1);
 }
 
-TEST_F(GlRender, ScreenshotWritesThePng) {
-    quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 1});
+TEST_F(GlRender, ScreenshotWritesTheFrameAsAPng) {
+    quad({0, 1.2f, 5}, 1.0f, "unlit", {1, 0, 0, 1});
     render();
+    const glm::ivec2 red = screenOf({0, 1.2f, 5});
+    ASSERT_LT(red.y, kSize / 2 - 10);
     const std::string path = ::testing::TempDir() + "gl_render_test_shot.png";
     std::string error;
     ASSERT_TRUE(system_->saveScreenshot(path, error)) << error;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(f);
-    unsigned char magic[8] = {};
-    EXPECT_EQ(std::fread(magic, 1, 8, f), 8u);
-    std::fclose(f);
-    EXPECT_EQ(magic[1], 'P');
-    EXPECT_EQ(magic[2], 'N');
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_TRUE(png) << stbi_failure_reason();
+    EXPECT_EQ(w, kSize);
+    EXPECT_EQ(h, kSize);
+    // Rows top down, as the frame reads: the red square above the middle, nothing below.
+    auto at = [&](int x, int y) {
+        const unsigned char* p =
+            png + (static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    expectNear(at(red.x, red.y), {255, 0, 0}, 2, "the square in the saved image");
+    expectNear(at(red.x, kSize - 1 - red.y), {0, 0, 0}, 2, "its mirror image below the middle");
+    EXPECT_EQ(png[3], 255);
+    stbi_image_free(png);
     EXPECT_FALSE(system_->saveScreenshot("/nonexistent-folder/x.png", error));
     EXPECT_NE(error.find("/nonexistent-folder/x.png"), std::string::npos);
 }

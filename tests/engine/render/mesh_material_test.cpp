@@ -2,6 +2,11 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
 
 namespace engine::render {
 namespace {
@@ -19,6 +24,31 @@ TEST(Material, NamedParameters) {
     EXPECT_EQ(m.getColor("_Color"), (Color{0.1f, 0.2f, 0.3f, 0.5f}));
     EXPECT_TRUE(m.hasColor("_Color"));
     EXPECT_FALSE(m.hasFloat("_Color"));  // floats and colours are separate names
+}
+
+TEST(Material, TemplatesGiveStartingColoursAndFloatsToEachInstance) {
+    registerRenderComponents();
+    Engine engine;
+    auto tpl = Template::parse(R"({"components": [{"type": "MeshRenderer", "fields": {
+        "shaders": ["lit", "glow"], "colors": ["#FF000080"],
+        "floats": ["_Intensity=1.5", "_Scroll=-2", "broken", "=3", "_Size=big"]}}]})",
+                               "renderer.json");
+    ASSERT_TRUE(tpl);
+    GameObject* a = instantiate(tpl);
+    GameObject* b = instantiate(tpl);
+    auto& mats = a->getComponent<MeshRenderer>()->materials();
+    ASSERT_EQ(mats.size(), 2u);
+    EXPECT_EQ(mats[0]->shader(), "lit");
+    EXPECT_EQ(mats[0]->getColor("_Color"), (Color{1, 0, 0, 128.0f / 255.0f}));
+    EXPECT_FALSE(mats[1]->hasColor("_Color"));  // no colour listed for the second material
+    for (const auto& m : mats) {
+        EXPECT_EQ(m->getFloat("_Intensity"), 1.5f);
+        EXPECT_EQ(m->getFloat("_Scroll"), -2.0f);
+        EXPECT_EQ(m->floats().size(), 2u);  // the malformed entries are skipped
+    }
+    // Each instance starts from the template, not from another instance's changes.
+    mats[0]->setFloat("_Intensity", 9);
+    EXPECT_EQ(b->getComponent<MeshRenderer>()->material().getFloat("_Intensity"), 1.5f);
 }
 
 TEST(Mesh, ClearKeepsStorageAndNormalsFollowTheWinding) {

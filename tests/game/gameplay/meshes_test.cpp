@@ -5,6 +5,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "game/gameplay/DrawMeshArch.h"
+#include "game/gameplay/DrawMeshSphere.h"
 #include "game/gameplay/MeshPrimitives.h"
 #include "game/gameplay/Ring3DMeshCreator.h"
 
@@ -178,6 +179,29 @@ TEST(MeshPrimitives, CountsAndUnitNormals) {
     // The cone's apex and the cube's first face.
     EXPECT_EQ(cases[0].mesh.vertices()[0], glm::vec3(0, 1, 0));
     EXPECT_EQ(cases[2].mesh.vertices()[0], glm::vec3(0.5f, 0.5f, -0.5f));
+}
+
+TEST(DrawMeshSphere, RowsPolesAndOutwardNormals) {
+    // s = 16, 8 rings: 7 rows of 17 between the poles, s vertices at each pole, single
+    // triangles in the polar rows.
+    DrawMeshSphere sphere;
+    sphere.radius = 0.4f;
+    engine::render::Mesh mesh;
+    sphere.build(mesh);
+    ASSERT_EQ(mesh.vertices().size(), 7u * 17u + 2u * 16u);
+    EXPECT_EQ(mesh.uvs().size(), mesh.vertices().size());
+    EXPECT_EQ(mesh.triangles().size(), 3u * (2u * 16u * 7u));
+    EXPECT_TRUE(indicesInRange(mesh));
+    ASSERT_EQ(mesh.normals().size(), mesh.vertices().size());
+    // Every vertex on the surface, every normal facing out, so the lit shader sees the outside.
+    for (std::size_t i = 0; i < mesh.vertices().size(); ++i) {
+        EXPECT_NEAR(glm::length(mesh.vertices()[i]), 0.4f, 1e-5);
+        EXPECT_GT(glm::dot(mesh.normals()[i], mesh.vertices()[i]), 0.35f) << "vertex " << i;
+    }
+    // A rebuild refills the same mesh.
+    sphere.smooth = 8;
+    sphere.build(mesh);
+    EXPECT_EQ(mesh.vertices().size(), 3u * 9u + 2u * 8u);
 }
 
 }  // namespace
