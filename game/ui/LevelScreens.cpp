@@ -13,6 +13,7 @@
 #include "game/ui/GameReliveLayer.h"
 #include "game/ui/GameUILayer.h"
 #include "game/ui/LayerManager.h"
+#include "game/ui/MenuLayers.h"
 #include "game/ui/ToastScript.h"
 
 namespace arcroll {
@@ -28,6 +29,7 @@ void registerUiLayers() {
         GameUILayer::registerComponent();
         GameReliveLayer::registerComponent();
         GameLoadLayer::registerComponent();
+        registerMenuLayers();
         return true;
     }();
     (void)done;
