@@ -21,6 +21,7 @@ std::string usageText() {
            "  --play ID           enter song ID (from the main screen) instead of the first screen\n"
            "  --autoplay          let the autoplay input play the run\n"
            "  --exit-after-run    quit when the run has ended and print its result as one JSON line\n"
+           "  --script FILE       play the UI scenario FILE as the pointer, quit when it ends\n"
            "  --help              print this text and exit\n";
 }
 
@@ -88,6 +89,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.assetsDir = value;
+        } else if (name == "--script") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            o.script = std::string(value);
         } else if (name == "--set") {
             if (!takeValue()) {
                 return std::nullopt;

@@ -20,6 +20,7 @@ struct Options {
     int playSongId = 0;                                         // --play ID: enter this song first
     bool autoplay = false;                                      // the autoplay input plays the run
     bool exitAfterRun = false;  // quit once the run has ended, printing its result line
+    std::string script;         // --script FILE: a UI scenario to play
 };
 
 // Parses argv; on a bad command line returns nullopt with `error` set to a one-line reason.

@@ -1,5 +1,6 @@
 // The arcroll executable: reads the command line and the settings, opens the
 // player's data, then runs the frame loop in a window or headless.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/GameSession.h"
 #include "app/Options.h"
 #include "app/Screenshot.h"
+#include "app/ScriptRunner.h"
 #include "app/WindowInput.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Config.h"
@@ -75,9 +77,14 @@ int runHeadless(const Options& options) {
     engine::ui::UiSystem::setScreen({540.0f, 1170.0f});
     arcroll::app::GameSession session(engine, options, true);
     arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
+    auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
+    if (!options.script.empty() && !script) {
+        return fail(error);
+    }
     // Each frame: input, time, physics, start, update, tasks and timers, late update
     // (UI layout), tweens, destruction, render; then the session looks at the run.
-    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
+    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
+           !(script && script->done())) {
         engine.step();
         session.afterFrame();
         if (!session.error().empty()) {
@@ -90,7 +97,8 @@ int runHeadless(const Options& options) {
     }
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, shotWindow);
-    return screenshot.exitStatus();
+    const int shotStatus = screenshot.exitStatus();
+    return script ? std::max(shotStatus, script->finish()) : shotStatus;
 }
 
 int runWindowed(const Options& options) {
@@ -115,6 +123,10 @@ int runWindowed(const Options& options) {
     if (!options.autoplay) {
         engine::input::Input::setSource(&input);
     }
+    auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
+    if (!options.script.empty() && !script) {
+        return fail(error);
+    }
     auto fitScreen = [&] {
         int w = 0;
         int h = 0;
@@ -130,7 +142,8 @@ int runWindowed(const Options& options) {
     // Each frame: platform events (pointer, keys, pad, focus), then the engine's frame
     // (input, time, physics, start, update, tasks and timers, late update, tweens,
     // destruction, render), then the session looks at the run.
-    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine)) {
+    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
+           !(script && script->done())) {
         const engine::WindowEvents events =
             window->pollEvents([&input](const void* e) { input.handleEvent(e); });
         if (events.quitRequested) {
@@ -168,7 +181,8 @@ int runWindowed(const Options& options) {
     engine::input::Input::setSource(nullptr);
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, window);
-    return screenshot.exitStatus();
+    const int shotStatus = screenshot.exitStatus();
+    return script ? std::max(shotStatus, script->finish()) : shotStatus;
 }
 
 }  // namespace

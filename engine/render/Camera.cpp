@@ -1,27 +1,14 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
 namespace engine::render {
-namespace {
-
-const RegisterComponent<Camera> kRegistration("Camera", [](auto& type) {
-    type.field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("backgroundColor", &Camera::backgroundColor);
-});
-const RegisterComponent<BloomEffect> kBloomRegistration("BloomEffect", [](auto& type) {
-    type.field("threshold", &BloomEffect::threshold).field("intensity", &BloomEffect::intensity);
-});
-
-}  // namespace
 
 glm::mat4 cameraView(const glm::vec3& position, const glm::quat& rotation) {
     // The scene looks along +z; GL views look along -z, so z is mirrored after the inverse.
@@ -34,11 +21,20 @@ glm::mat4 Camera::viewMatrix() const {
     return cameraView(t->position(), t->rotation());
 }
 
+float Camera::verticalFieldOfView(float aspect) const {
+    aspect = std::max(aspect, 1e-3f);
+    float vertical = fieldOfView;
+    if (minHorizontalFieldOfView > 0.0f) {
+        const float halfWidth = std::tan(glm::radians(std::min(minHorizontalFieldOfView, 179.0f)) * 0.5f);
+        vertical = std::max(vertical, glm::degrees(2.0f * std::atan(halfWidth / aspect)));
+    }
+    return std::clamp(vertical, 1.0f, 179.0f);
+}
+
 glm::mat4 Camera::projectionMatrix(float aspect) const {
     const float nearZ = std::max(nearClip, 1e-3f);
     const float farZ = std::max(farClip, nearZ * 2.0f);
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 1e-3f),
-                            nearZ, farZ);
+    return glm::perspective(glm::radians(verticalFieldOfView(aspect)), std::max(aspect, 1e-3f), nearZ, farZ);
 }
 
 glm::vec3 worldToScreen(const glm::mat4& view, const glm::mat4& projection, const glm::vec3& world, int width,

@@ -17,6 +17,9 @@ namespace engine::render {
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // On a narrow (portrait) screen the vertical angle widens until the horizontal
+    // angle reaches this, so what sits at the sides stays in view. 0: no minimum.
+    float minHorizontalFieldOfView = 0.0f;
     float nearClip = 0.3f;
     float farClip = 300.0f;
     Color backgroundColor{0.02f, 0.01f, 0.06f, 1.0f};
@@ -25,6 +28,8 @@ public:
     glm::mat4 viewMatrix() const;
     // The projection for a viewport of `aspect` = width / height.
     glm::mat4 projectionMatrix(float aspect) const;
+    // The vertical angle, in degrees, used for a viewport of `aspect`.
+    float verticalFieldOfView(float aspect) const;
 };
 
 // The bloom image effect: on while this component's object (a child of the camera

@@ -1,5 +1,6 @@
 #include "engine/render/RenderComponents.h"
 
+#include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -26,6 +27,16 @@ void registerRenderComponents() {
             .field("time", &TrailRenderer::time);
     });
     RegisterComponent<MeshFilter>("MeshFilter");
+    RegisterComponent<Camera>("Camera", [](auto& t) {
+        t.field("fieldOfView", &Camera::fieldOfView)
+            .field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView)
+            .field("nearClip", &Camera::nearClip)
+            .field("farClip", &Camera::farClip)
+            .field("backgroundColor", &Camera::backgroundColor);
+    });
+    RegisterComponent<BloomEffect>("BloomEffect", [](auto& t) {
+        t.field("threshold", &BloomEffect::threshold).field("intensity", &BloomEffect::intensity);
+    });
     RegisterComponent<ParticleSystem>("ParticleSystem", [](auto& t) {
         t.field("shaders", &Renderer::shaders)
             .field("colors", &Renderer::colors)

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 
 #include <glm/gtc/quaternion.hpp>
@@ -15,8 +17,11 @@
 #include "engine/render/ShaderCatalog.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
 
 namespace engine::render {
 namespace {
@@ -68,6 +73,24 @@ bool findBloom(const GameObject* camera, BloomParams& out) {
     return false;
 }
 
+// The image of the packaged atlas "Atlas/<name>": the texture file its description names, beside it.
+bool loadPackagedAtlasImage(const std::string& name, int& width, int& height,
+                            std::vector<std::uint8_t>& rgba) {
+    const auto atlas = ui::SpriteAtlas::find(name);
+    if (!atlas) {
+        return false;
+    }
+    const std::string file = (Resources::root() / "Atlas" / atlas->texture()).string();
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        return false;
+    }
+    rgba.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<RenderSystem> RenderSystem::createForWindow(Window& window, std::string& error) {
@@ -90,7 +113,10 @@ std::unique_ptr<RenderSystem> RenderSystem::createHeadless(int width, int height
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend,
                            std::function<void(int&, int&)> viewportSize)
-    : backend_(std::move(backend)), viewportSize_(std::move(viewportSize)) {}
+    : backend_(std::move(backend)), viewportSize_(std::move(viewportSize)) {
+    uiRenderer_.setAtlasLoader(loadPackagedAtlasImage);
+    uiRenderer_.setGlyphAtlas(&ui::UiFonts::glyphAtlas());
+}
 
 RenderSystem::~RenderSystem() {
     detach();

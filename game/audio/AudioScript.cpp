@@ -141,6 +141,7 @@ void AudioScript::TryPlay(int songId, float startTime, float endTime, ProgressCa
     if (auto* music = m_musicPlayer.get())
         music->stop();
     mIsPlayTryAudio = true;
+    mIsStop = false;
     _isCanLoop = false;
     mCurTryPlaySongId = songId;
     ++musicRequest_;
@@ -183,7 +184,21 @@ void AudioScript::armPreview(int songId, float startTime, float endTime,
     engine::MessageBus::shared().send("AudioLoadSuccess");
 }
 
+bool AudioScript::GetAudioIsLoad(const std::string& songId) const {
+    const std::string path = Consts::GetSongPath(songId);
+    const SongLookup lookup = sources().songLookup ? sources().songLookup : SongLookup(SongClips::held);
+    return lookup(path) != nullptr;
+}
+
 void AudioScript::update() {
+    if (mIsStop) {
+        mIsStop = false;
+        if (mIsPlayTryAudio) {
+            mIsPlayTryAudio = false;
+            _isCanLoop = false;
+            stopMusic();
+        }
+    }
     if (!_isCanLoop || !mIsPlayTryAudio)
         return;
     engine::AudioSource* music = m_musicPlayer.get();

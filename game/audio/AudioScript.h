@@ -55,6 +55,8 @@ public:
     void playSound(const std::string& audioPath, float volume);
     // The common button click.
     void playSound_btn();
+    // Whether the song `songId` (decimal text) is already held, so a preview starts without a download.
+    bool GetAudioIsLoad(const std::string& songId) const;
 
     engine::Ref<engine::AudioSource> m_musicPlayer;
     std::vector<engine::Ref<engine::AudioSource>> m_soundPlayer;
@@ -67,6 +69,8 @@ public:
     bool _isCanLoop = false;
     bool mIsPlayTryAudio = false;
     int mCurTryPlaySongId = 0;
+    // A request to stop the preview, carried out on the next update; a new preview cancels it.
+    bool mIsStop = false;
 
 protected:
     void awake() override;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/data/Consts.h"
 #include "game/data/GameClock.h"
 
 namespace arcroll {
@@ -24,7 +25,6 @@ struct LocalDateTime {
 };
 
 // Time stamps, digests, dates, strings and small maths used across the game.
-// (The reward grant and the UI helpers come with the screens that use them.)
 class CommonUtil {
 public:
     // Whole seconds / milliseconds since 1970-01-01 00:00:00 UTC.
@@ -97,6 +97,13 @@ public:
     static std::string getUID();
     // Replaces where the identifier comes from (the device layer plugs in; tests).
     static void SetUIDSource(std::function<std::string()> source);
+
+    // Grants one reward (RewardGrant.cpp): type 2 adds `value` diamonds; type 1 unlocks the first
+    // locked song of the table at or above id `value` (the guide song never), else gives diamonds
+    // instead (1000 from the key chests, 200 elsewhere); other types grant nothing.
+    static void GetReward(int type, int value, Consts::Layer layer);
+    // The diamonds a type-1 reward gives when no song is left to unlock.
+    static int SongRewardFallbackDiamonds(Consts::Layer layer);
 };
 
 }  // namespace arcroll

@@ -26,8 +26,8 @@ struct Section {
 };
 
 // A node of a weighted random tree: a leaf holds one reward, an inner node
-// holds children with one weight each. Drawing and removal come with the
-// reward pools that use them.
+// holds children with one weight each. Drawing and removal live with the
+// reward pools (RewardPool.cpp).
 class RandomPool {
 public:
     // A leaf holding `randomValue`.
@@ -55,6 +55,11 @@ public:
     }
     // True when the node holds neither a reward nor children.
     bool IsDestroy() const { return !_randomValue && !_randomItems; }
+    // Walks down by weight to a leaf and returns its reward. A node whose draw
+    // matches no section (an empty or all-zero node) answers null.
+    std::shared_ptr<typeRewardInfo> Random() const;
+    // Removes the leaf holding `info` (the same object) from this subtree; true if found.
+    bool RemoveReward(const std::shared_ptr<typeRewardInfo>& info);
 
     std::shared_ptr<typeRewardInfo> _randomValue;
     std::optional<std::vector<std::shared_ptr<RandomPool>>> _randomItems;

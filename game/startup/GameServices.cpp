@@ -5,7 +5,6 @@
 #include "game/gameplay/GameplayPorts.h"
 #include "game/startup/StartupScene.h"
 #include "game/ui/LevelScreens.h"
-#include "game/ui/MainScreens.h"
 
 namespace arcroll {
 
@@ -23,7 +22,6 @@ void wireGameServices() {
     GameplayPorts::install(ports);
     installPlatformDeviceFacts();
     installEnterGameHost();
-    installMainScreenRefresher();
 }
 
 }  // namespace arcroll

@@ -14,6 +14,7 @@
 #include "game/ui/GameUILayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/MainScreens.h"
+#include "game/ui/MenuLayers.h"
 #include "game/ui/ToastScript.h"
 
 namespace arcroll {
@@ -29,6 +30,7 @@ void registerUiLayers() {
         GameUILayer::registerComponent();
         GameReliveLayer::registerComponent();
         GameLoadLayer::registerComponent();
+        registerMenuLayers();
         registerMainScreens();
         return true;
     }();

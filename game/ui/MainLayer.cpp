@@ -12,6 +12,7 @@
 #include "game/data/GameData.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/ui/LayerManager.h"
+#include "game/ui/SongLayer.h"
 #include "game/ui/UiButtons.h"
 #include "game/ui/UiSprites.h"
 
@@ -41,7 +42,9 @@ void tint(const engine::Ref<engine::ui::Image>& image, const engine::Color& colo
 
 // Fills a new song list with the songs, entered from the main screen.
 void loadSongList(LayerBase& songs) {
-    (void)songs;
+    if (auto* list = songs.gameObject()->getComponent<SongLayer>()) {
+        list->loadSongList("homepage");
+    }
 }
 
 void playSwitchSound() {

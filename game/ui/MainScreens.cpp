@@ -1,6 +1,5 @@
 #include "game/ui/MainScreens.h"
 
-#include "game/data/GameData.h"
 #include "game/ui/GuideLayer.h"
 #include "game/ui/LoadLayer.h"
 #include "game/ui/MainLayer.h"
@@ -19,14 +18,6 @@ void registerMainScreens() {
         return true;
     }();
     (void)done;
-}
-
-void installMainScreenRefresher() {
-    GameData::SetScreenRefresher([] {
-        if (MainLayer* main = MainLayer::Instance()) {
-            main->RefreshUI();
-        }
-    });
 }
 
 }  // namespace arcroll

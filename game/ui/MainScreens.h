@@ -6,7 +6,4 @@ namespace arcroll {
 // bar, welcome and guide popups) with the template registry (once).
 void registerMainScreens();
 
-// Makes every currency or name change refresh the open main screen's top bar.
-void installMainScreenRefresher();
-
 }  // namespace arcroll

@@ -1,5 +1,9 @@
-#include <gtest/gtest.h>
+#include <cmath>
 
+#include <gtest/gtest.h>
+#include <glm/trigonometric.hpp>
+
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -67,6 +71,40 @@ TEST(Mesh, ClearKeepsStorageAndNormalsFollowTheWinding) {
     EXPECT_TRUE(m.vertices().empty());
     EXPECT_EQ(m.vertices().capacity(), capacity);
     EXPECT_GT(m.version(), version);
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// A point at the side of a ring must stay on screen however narrow the window is.
+TEST(CameraFieldOfView, NarrowScreensWidenTheVerticalAngleToKeepTheHorizontalMinimum) {
+    Camera camera;
+    camera.fieldOfView = 60.0f;
+    struct Case {
+        float minHorizontal;
+        float aspect;
+        float expectedVertical;
+    };
+    const Case cases[] = {
+        {0.0f, 540.0f / 1170.0f, 60.0f},   // no minimum: the vertical angle as set
+        {44.0f, 16.0f / 9.0f, 60.0f},      // wide screen: already wider than 44 degrees
+        {44.0f, 540.0f / 1170.0f, 82.4f},  // portrait phone: widened
+        {44.0f, 1.0f, 60.0f},              // square: 60 vertical is 60 horizontal
+        {170.0f, 0.01f, 179.0f},           // clamped below a straight angle
+    };
+    for (const Case& c : cases) {
+        camera.minHorizontalFieldOfView = c.minHorizontal;
+        EXPECT_NEAR(camera.verticalFieldOfView(c.aspect), c.expectedVertical, 0.1f)
+            << "min " << c.minHorizontal << " aspect " << c.aspect;
+        const glm::mat4 p = camera.projectionMatrix(c.aspect);
+        const float horizontal = glm::degrees(2.0f * std::atan(1.0f / p[0][0]));
+        if (c.minHorizontal > 0.0f && c.expectedVertical < 179.0f) {
+            EXPECT_GE(horizontal, c.minHorizontal - 0.01f);
+        }
+    }
 }
 
 }  // namespace

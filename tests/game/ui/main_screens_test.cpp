@@ -26,7 +26,6 @@
 #include "game/ui/LevelScreens.h"
 #include "game/ui/LoadLayer.h"
 #include "game/ui/MainLayer.h"
-#include "game/ui/MainScreens.h"
 #include "game/ui/WelComeLayer.h"
 
 using namespace arcroll;
@@ -84,7 +83,6 @@ protected:
     void TearDown() override {
         engine.reset();
         GameplayPorts::install({});
-        GameData::SetScreenRefresher(nullptr);
         AdsManager::adMgr.reset();
         engine::Preferences::close();
         std::error_code ec;
@@ -191,6 +189,9 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
     EXPECT_EQ(spriteOf(*main, "btn_set/Image"), "icon_set");
     EXPECT_FLOAT_EQ(main->img_song.get()->color.a, 1.0f);
     EXPECT_FLOAT_EQ(main->img_set.get()->color.a, 0.0f);
+    LayerBase* songs = main->songLayer.get();
+    ASSERT_NE(songs, nullptr);  // the song list, loaded into the content root
+    EXPECT_EQ(songs->gameObject()->parent(), main->childRoot.get()->gameObject());
 
     // The settings tab by its button.
     engine::GameObject* set = main->bottomTrans.get()->gameObject()->findChild("btn_set");
@@ -201,13 +202,17 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
     EXPECT_FLOAT_EQ(main->img_set.get()->color.a, 1.0f);
     EXPECT_FLOAT_EQ(main->img_song.get()->color.a, 0.0f);
     EXPECT_FALSE(main->setLayer);  // the settings screen has no template yet
-    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), main->songLayer ? 1u : 0u);
+    EXPECT_FALSE(songs->gameObject()->activeSelf());
+    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 1u);
 
     main->onClickTab(MainLayer::Shop);
     EXPECT_EQ(spriteOf(*main, "btn_shop/Image"), "sc_bn_shop_l");
     EXPECT_FALSE(main->shopLayer);
     main->onClickTab(MainLayer::Songs);
-    EXPECT_EQ(sounds.count("switch_page"), 2);  // no song list yet: the songs tab stays silent
+    EXPECT_EQ(sounds.count("switch_page"), 3);  // the song list exists now: the switch is heard
+    EXPECT_EQ(main->songLayer.get(), songs);    // shown again, not made anew
+    EXPECT_TRUE(songs->gameObject()->activeSelf());
+    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 1u);
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs_xz");
     main->onClickTab(7);  // no such tab: icons reset, nothing opens
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs");
@@ -215,7 +220,6 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
 }
 
 TEST_F(MainScreens, TopBarShowsTheStoredFiguresAndFollowsChanges) {
-    installMainScreenRefresher();
     GameData::changeMyDiamond(120);
     GameData::changeMyGold(45);
     GameData::changeMyTiLi(7);
