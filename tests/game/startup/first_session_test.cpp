@@ -34,6 +34,10 @@ constexpr double kStep = 1.0 / 120.0;
 // How a launch draws: the null renderer, or OpenGL in a hidden offscreen window.
 enum class Display { Headless, Window };
 
+void PrintTo(Display display, std::ostream* os) {
+    *os << (display == Display::Window ? "offscreen window" : "headless");
+}
+
 // The offscreen window, opened once and kept for the process (as the GL tests keep theirs).
 engine::Window* offscreenWindow(std::string& why) {
     static std::string reason;
