@@ -116,6 +116,9 @@ inline detail::WaitAwaiter waitRealtime(double seconds) {
     return {detail::WaitKind::Realtime, seconds, {}};
 }
 // Goes on at once when `predicate` holds, otherwise checks it in each frame's task stage.
+// GCC 12 destroys the temporaries of a co_await expression twice. Give the predicate only
+// captures that own nothing (plain pointers, numbers): a captured shared_ptr or string
+// would be released twice and read after it is freed.
 inline detail::WaitAwaiter waitUntil(std::function<bool()> predicate) {
     return {detail::WaitKind::Until, 0.0, std::move(predicate)};
 }

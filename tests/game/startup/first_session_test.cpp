@@ -2,6 +2,9 @@
 // data: launch → guide song played by autoplay → results → return → main
 // screen with the song list → song 1003 → results → replay → results; then a
 // second launch → loading screen → main screen, with the progress kept.
+#include <chrono>
+#include <functional>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputStage.h"
@@ -30,6 +33,7 @@ using namespace arcroll::testsupport;
 namespace {
 
 constexpr double kStep = 1.0 / 120.0;
+constexpr std::chrono::seconds kMinWait{30};
 
 // How a launch draws: the null renderer, or OpenGL in a hidden offscreen window.
 enum class Display { Headless, Window };
@@ -120,11 +124,18 @@ public:
         }
     }
     // Frames until `done`, at most `seconds` of game time.
+    // Files arrive from the transfer thread in real time while frames run as fast as the
+    // CPU allows, so on a busy machine a wait also lasts at least kMinWait of real time.
     bool until(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kStep) && !done(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const int frames = static_cast<int>(seconds / kStep);
+        for (int i = 0; !done(); ++i) {
+            if (i >= frames && std::chrono::steady_clock::now() - start >= kMinWait) {
+                return false;
+            }
             frame();
         }
-        return done();
+        return true;
     }
     // Waits until the button of `action` under `root` can be pressed; null when it never can.
     engine::ui::Button* pressable(engine::GameObject* root, const std::string& action) {
