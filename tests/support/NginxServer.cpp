@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace arcroll::testsupport {
@@ -212,6 +213,17 @@ std::string NginxServer::errorLog() const {
 
 std::string NginxServer::accessLog() const {
     return readFile(dir_.path() / "access.log");
+}
+
+bool NginxServer::logged(const std::string& line, double seconds) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (accessLog().find(line) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 SilentListener::SilentListener() {

@@ -57,6 +57,9 @@ public:
     std::string errorLog() const;
     // The access log: one line per request, "<method> <uri> <status> <Range header>".
     std::string accessLog() const;
+    // Whether the access log holds `line` within `seconds`: nginx writes a request's
+    // line only after the client already has the whole answer.
+    bool logged(const std::string& line, double seconds = 5.0) const;
     // The self-signed certificate of a TLS server.
     std::filesystem::path certificate() const { return dir_.path() / "cert.pem"; }
 

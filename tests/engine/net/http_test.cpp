@@ -99,7 +99,7 @@ TEST_F(HttpTest, PostSendsItsBodyAndHeaders) {
     ASSERT_TRUE(waitDone(r));
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->data(), "posted");
-    EXPECT_NE(server_->accessLog().find("POST /post 200"), std::string::npos) << server_->accessLog();
+    EXPECT_TRUE(server_->logged("POST /post 200")) << server_->accessLog();
 }
 
 // Records what the transfer thread hands a streaming handler.

@@ -84,8 +84,7 @@ TEST_F(Downloads, CutDownloadResumesWithRangeIntoTheRightFile) {
 
     useServer(server_->baseUrl());
     EXPECT_EQ(download("resources", "cut.bin"), std::nullopt);
-    EXPECT_NE(server_->accessLog().find("GET /resources/cut.bin 206 \"bytes=300000-\""), std::string::npos)
-        << server_->accessLog();
+    EXPECT_TRUE(server_->logged("GET /resources/cut.bin 206 \"bytes=300000-\"")) << server_->accessLog();
     EXPECT_EQ(readFile(cached("resources", "cut.bin")), body);
     EXPECT_FALSE(fs::exists(temp("resources", "cut.bin")));
     EXPECT_EQ(info->state, ResState_UseDownloaded);
@@ -132,8 +131,7 @@ TEST_F(Downloads, PartialFileCasesEndWithTheRightFileOrACleanError) {
         }
         Failure first = download(c.group, name);
         EXPECT_EQ(!first.has_value(), c.firstSucceeds) << first.value_or("");
-        EXPECT_NE(server_->accessLog().find(std::string("/") + c.group + "/" + name + c.logged),
-                  std::string::npos)
+        EXPECT_TRUE(server_->logged(std::string("/") + c.group + "/" + name + c.logged))
             << server_->accessLog();
         if (first) {
             EXPECT_FALSE(fs::exists(temp(c.group, name)));  // the next try starts from zero

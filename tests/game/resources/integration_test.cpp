@@ -128,7 +128,7 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
                 .find(stored + "|" + sha1(serverSong) + "|" + std::to_string(serverSong.size()) + "|2\n"),
             std::string::npos);
         EXPECT_NE(readFile(cache() / "vercache.ver.txt").find("resources|"), std::string::npos);
-        EXPECT_NE(nginx.accessLog().find("GET /resources/" + stored + " 206"), std::string::npos);
+        EXPECT_TRUE(nginx.logged("GET /resources/" + stored + " 206"));
 
         // The chart of that song comes the same way and is deciphered.
         std::optional<std::string> text;
