@@ -61,7 +61,7 @@ TEST_F(ConfigTest, LayersOverrideInOrder) {
     s.commandLine = {{"serverUrl", "http://10.0.0.1/{0}"}};
     std::string error;
     ASSERT_TRUE(engine::Config::load(s, error)) << error;
-    EXPECT_EQ(engine::Config::getInt("retries"), 7);                        // environment beats the file
+    EXPECT_EQ(engine::Config::getInt("retries"), 7);                           // environment beats the file
     EXPECT_EQ(engine::Config::getString("serverUrl"), "http://10.0.0.1/{0}");  // --set beats everything
 }
 
@@ -119,7 +119,8 @@ TEST_F(ConfigTest, SecretsAreMaskedAndNeverLogged) {
 TEST(LogTest, SinksSeeLinesAboveTheMinimumLevel) {
     engine::Log::setStderrEnabled(false);
     std::vector<std::pair<engine::LogLevel, std::string>> seen;
-    int token = engine::Log::addSink([&](engine::LogLevel l, std::string_view m) { seen.emplace_back(l, m); });
+    int token =
+        engine::Log::addSink([&](engine::LogLevel l, std::string_view m) { seen.emplace_back(l, m); });
     engine::Log::setMinimumLevel(engine::LogLevel::Warning);
     engine::Log::info("dropped");
     engine::Log::warning("kept");
