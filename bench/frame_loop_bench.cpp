@@ -4,7 +4,9 @@
 // watch (goal: at most 3).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -113,17 +115,18 @@ void BM_EngineFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - allocationsBefore) /
                                          static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * kComponents);
-    // The same work measured side by side, so the ratio does not depend on
-    // which benchmark ran while the machine was busier.
-    double frame = 0.0;
-    double plain = 0.0;
-    for (int pass = 0; pass < 5; ++pass) {
+    // The same work measured side by side, taking the best of several passes
+    // of each, so the ratio does not follow what else the machine is doing.
+    double frame = 1e9;
+    double plain = 1e9;
+    for (int pass = 0; pass < 9; ++pass) {
         const auto begin = std::chrono::steady_clock::now();
         for (int r = 0; r < 200; ++r) {
             world.engine.runFrame(1.0 / 60.0);
         }
-        frame += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / 200;
-        plain += plainLoopSeconds(world.all, 200);
+        frame = std::min(
+            frame, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() / 200);
+        plain = std::min(plain, plainLoopSeconds(world.all, 200));
     }
     state.counters["ratio"] = frame / plain;
 }
