@@ -114,6 +114,11 @@ bool GlRenderBackend::init(std::string& error) {
 }
 
 GlRenderBackend::~GlRenderBackend() {
+    for (void*& fence : framesInFlight_) {
+        if (fence) {
+            glDeleteSync(static_cast<GLsync>(fence));
+        }
+    }
     for (auto& [mesh, g] : meshes_) {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
@@ -593,6 +598,22 @@ void GlRenderBackend::endFrame() {
     if (frame_ % kPruneEvery == 0) {
         pruneMeshes();
     }
+    limitFramesInFlight();
+}
+
+// Without vsync to hold it back (no swap interval, an offscreen or software driver)
+// the CPU can queue frames far faster than they are drawn; the driver then stalls a
+// later frame for seconds while it works through the queue, and the game clock skips
+// that time. Waiting for the frame before last keeps at most two frames queued.
+void GlRenderBackend::limitFramesInFlight() {
+    void*& slot = framesInFlight_[frame_ % framesInFlight_.size()];
+    if (slot) {
+        auto fence = static_cast<GLsync>(slot);
+        constexpr GLuint64 kGiveUpNs = 1'000'000'000;  // a lost context must not hang the game
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kGiveUpNs);
+        glDeleteSync(fence);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void GlRenderBackend::pruneMeshes() {

@@ -105,6 +105,7 @@ private:
     void freeTarget(Target& t);
     void fullscreen(gl::GlProgram& program);
     void pruneMeshes();
+    void limitFramesInFlight();
 
     std::array<std::unique_ptr<gl::GlProgram>, kShaderKindCount> programs_;
     std::array<Uniforms, kShaderKindCount> uniforms_;
@@ -123,6 +124,8 @@ private:
     FrameParams params_;
     glm::mat4 viewProj_{1.0f};
     std::uint64_t frame_ = 0;
+    // Fences (GLsync) of the last frames handed to the driver; see limitFramesInFlight().
+    std::array<void*, 2> framesInFlight_{};
     std::uint32_t output_ = 0;
     const gl::GlProgram* current_ = nullptr;
     BlendMode blend_ = BlendMode::Opaque;
