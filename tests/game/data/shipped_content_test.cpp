@@ -12,6 +12,7 @@
 #include "engine/text/Utf8.h"
 #include "game/data/CatalogueRows.h"
 #include "game/data/JsonUtils.h"
+#include "game/data/LanguagesManager.h"
 #include "game/data/Tables.h"
 
 namespace arcroll {
@@ -248,10 +249,34 @@ TEST_F(ShippedContentTest, TablesLoadThroughTheirManagers) {
     EXPECT_TRUE(AccualLoginDataManager::Instance()->GetRewardData(2));
 }
 
+TEST_F(ShippedContentTest, EveryToastHasATextInEveryShippedLanguage) {
+    auto& texts = LanguagesManager::Instance();
+    texts.Initialize(LanguagesManager::TableName(), "English");
+    ASSERT_EQ(texts.supportedList, (std::vector<std::string>{"English", "Russian"}));
+    EXPECT_EQ(texts.supportedListShow, (std::vector<std::string>{"English", "Русский"}));
+    const std::vector<std::string> toasts = {"Songs not ready",
+                                             "Ads not ready",
+                                             "Not Enough Stars",
+                                             "Not Enough Diamonds",
+                                             "You don't have enough diamonds!",
+                                             "3 more keys needed"};
+    for (const std::string& language : texts.supportedList) {
+        texts.Initialize(LanguagesManager::TableName(), language);
+        ASSERT_EQ(texts.currentLanguage, language);
+        for (const std::string& key : toasts) {
+            ASSERT_TRUE(texts.localizedText.contains(key)) << language << ": " << key;
+            EXPECT_FALSE(texts.localizedText.at(key).empty()) << language << ": " << key;
+        }
+    }
+    EXPECT_NE(texts.Name("Not Enough Stars"), texts.Name("Not Enough Diamonds"));
+    texts.Initialize(LanguagesManager::TableName(), "English");
+}
+
 TEST_F(ShippedContentTest, NothingWasLoggedAsAnError) {
     table<SkinData>("ballList");
     table<KeyRewardData>("keyReward");
     list<SongListData>("songList");
+    LanguagesManager::Instance().InitLanguage();
     for (const auto& line : log.lines()) {
         EXPECT_FALSE(line.starts_with("[ERROR]")) << line;
     }
