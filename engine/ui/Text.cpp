@@ -19,7 +19,8 @@ text::GlyphAtlas& glyphAtlas() {
 const text::TextLayoutResult& Text::layout(const UiRect& rect) {
     if (text == laidText_ && font == laidFont_ && fontStyle == laidStyle_ && fontSize == laidSize_ &&
         rect.width == laidWidth_ && rect.height == laidHeight_ && alignment == laidAlignment_ &&
-        wrap == laidWrap_ && lineSpacing == laidSpacing_) {
+        wrap == laidWrap_ && lineSpacing == laidSpacing_ && shrinkToFit == laidShrink_ &&
+        minFontSize == laidMinSize_) {
         return layout_;
     }
     text::TextStyle style;
@@ -30,6 +31,9 @@ const text::TextLayoutResult& Text::layout(const UiRect& rect) {
     style.wrap = wrap;
     style.lineSpacing = lineSpacing;
     layout_ = text::layoutText(UiFonts::shaper(), text, style, rect.width, rect.height);
+    if (shrinkToFit) {
+        fit(style, rect);
+    }
     laidText_ = text;
     laidFont_ = font;
     laidStyle_ = fontStyle;
@@ -39,7 +43,24 @@ const text::TextLayoutResult& Text::layout(const UiRect& rect) {
     laidAlignment_ = alignment;
     laidWrap_ = wrap;
     laidSpacing_ = lineSpacing;
+    laidShrink_ = shrinkToFit;
+    laidMinSize_ = minFontSize;
     return layout_;
+}
+
+void Text::fit(text::TextStyle& style, const UiRect& rect) {
+    const float smallest = minFontSize > 0.0f ? std::min(minFontSize, fontSize) : fontSize * 0.5f;
+    const auto overflows = [&] {
+        return (!wrap && rect.width > 0.0f && layout_.width > rect.width) ||
+               (wrap && rect.height > 0.0f && layout_.height > rect.height);
+    };
+    // Width grows about linearly with the size and wrapped height about with its square;
+    // hinting and line breaks make that rough, so a few rounds close in from above.
+    for (int round = 0; round < 8 && overflows() && style.size > smallest; ++round) {
+        const float ratio = wrap ? std::sqrt(rect.height / layout_.height) : rect.width / layout_.width;
+        style.size = std::max(smallest, style.size * std::min(ratio, 0.98f));
+        layout_ = text::layoutText(UiFonts::shaper(), text, style, rect.width, rect.height);
+    }
 }
 
 float Text::preferredWidth() {
@@ -58,8 +79,9 @@ void Text::populate(const DrawContext& ctx) {
     const UiRect& r = ctx.localRect;
     const text::TextLayoutResult& l = layout(r);
     // Glyphs are drawn at the pixel size they cover on screen, so text stays sharp at any canvas scale.
-    const int px = std::max(1, static_cast<int>(std::lround(fontSize * ctx.scale.scale)));
-    const float k = fontSize / static_cast<float>(px);
+    const float size = l.size > 0.0f ? l.size : fontSize;
+    const int px = std::max(1, static_cast<int>(std::lround(size * ctx.scale.scale)));
+    const float k = size / static_cast<float>(px);
     text::GlyphAtlas& atlas = UiFonts::glyphAtlas();
     for (const text::PlacedGlyph& g : l.glyphs) {
         const text::AtlasGlyph* ag = atlas.glyph(g.face, g.index, px);

@@ -28,6 +28,11 @@ public:
     text::TextAnchor alignment = text::TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1.0f;
+    // Draws the text smaller, down to minFontSize (0: half of fontSize), when it would
+    // not fit its rectangle: wider than it on one line, or taller than it when wrapped.
+    // Song names and other texts from the server have no length a template can plan for.
+    bool shrinkToFit = false;
+    float minFontSize = 0.0f;
 
     // Sets the shown text.
     void setText(std::string value) { text = std::move(value); }
@@ -40,6 +45,9 @@ public:
     void populate(const DrawContext& ctx) override;
 
 private:
+    // Lays the text out again at smaller sizes until it fits `rect`.
+    void fit(text::TextStyle& style, const UiRect& rect);
+
     text::TextLayoutResult layout_;
     std::string laidText_;
     std::string laidFont_;
@@ -50,6 +58,8 @@ private:
     text::TextAnchor laidAlignment_ = text::TextAnchor::UpperLeft;
     bool laidWrap_ = false;
     float laidSpacing_ = -1.0f;
+    bool laidShrink_ = false;
+    float laidMinSize_ = -1.0f;
 };
 
 }  // namespace engine::ui

@@ -57,7 +57,9 @@ void registerComponents() {
             .field("fontSize", &Text::fontSize)
             .field("alignment", &Text::alignment)
             .field("wrap", &Text::wrap)
-            .field("lineSpacing", &Text::lineSpacing);
+            .field("lineSpacing", &Text::lineSpacing)
+            .field("shrinkToFit", &Text::shrinkToFit)
+            .field("minFontSize", &Text::minFontSize);
         r.add<Selectable>("Selectable")
             .field("interactable", &Selectable::interactable)
             .field("targetGraphic", &Selectable::targetGraphic)

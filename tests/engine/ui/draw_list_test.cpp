@@ -155,6 +155,49 @@ TEST_F(DrawListTest, TextDrawsGlyphQuadsInsideItsRectangle) {
     EXPECT_EQ(text->lastLayout().lines.size(), 1u);
 }
 
+TEST_F(DrawListTest, TextShrinksToFitItsRectangleDownToItsSmallestSize) {
+    auto label = [&](float width, float height, bool wrap, float minSize) {
+        GameObject* o = GameObject::create("Title", safeArea_);
+        o->addComponent<RectTransform>()->sizeDelta = {width, height};
+        auto* t = o->addComponent<Text>();
+        t->setText("Midnight Circuit Extended Mix");
+        t->fontSize = 40.0f;
+        t->wrap = wrap;
+        t->shrinkToFit = true;
+        t->minFontSize = minSize;
+        return t;
+    };
+    Text* roomy = label(2000, 60, false, 0);
+    Text* narrow = label(300, 60, false, 0);
+    Text* floor = label(40, 60, false, 30);
+    Text* wrapped = label(300, 70, true, 0);
+    UiSystem::setScreen({720, 1560});
+    UiSystem::buildDrawList(list_);
+
+    EXPECT_EQ(roomy->lastLayout().size, 40.0f) << "a text that fits keeps its size";
+    const float full = roomy->lastLayout().width;
+    EXPECT_LE(narrow->lastLayout().width, 300.0f);
+    EXPECT_GT(narrow->lastLayout().width, 270.0f) << "no smaller than it needs to be";
+    EXPECT_LT(narrow->lastLayout().size, 40.0f * 300.0f / full + 1.0f);
+    EXPECT_EQ(narrow->lastLayout().lines.size(), 1u);
+    EXPECT_EQ(floor->lastLayout().size, 30.0f) << "never below the smallest size";
+    EXPECT_LE(wrapped->lastLayout().height, 70.0f);
+    EXPECT_LT(wrapped->lastLayout().size, 40.0f);
+    // The glyphs are drawn at the fitted size: the narrow title stays inside its box.
+    for (Text* other : {roomy, floor, wrapped}) {
+        other->gameObject()->setActive(false);
+    }
+    UiSystem::buildDrawList(list_);
+    ASSERT_FALSE(list_.quads.empty());
+    const UiRect box = narrow->gameObject()->getComponent<RectTransform>()->screenRect();
+    for (const UiQuad& q : list_.quads) {
+        for (const auto& p : q.pos) {
+            EXPECT_GE(p.x, box.x - 2.0f);
+            EXPECT_LE(p.x, box.xMax() + 2.0f);
+        }
+    }
+}
+
 TEST_F(DrawListTest, TextsUseAFontTheGameShips) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("arcroll_ui_fonts_" + std::to_string(::getpid()));
