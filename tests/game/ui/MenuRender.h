@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelOffscreen.h"
 #include "MenuHarness.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -25,14 +26,7 @@ protected:
         if (window_ || !skipReason_.empty()) {
             return;  // one window for every suite of the process
         }
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::Window::Options o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.vsync = false;
-        o.resizable = false;
-        window_ = engine::Window::open(o, skipReason_).release();
+        window_ = openOffscreenWindow(kWidth, kHeight, skipReason_);
     }
     // The window stays open until the process ends, as the engine's GL tests keep theirs.
 

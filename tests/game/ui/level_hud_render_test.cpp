@@ -1,99 +1,38 @@
 // A level with its HUD drawn offscreen with OpenGL at a known moment of its song:
 // the ball, the next arch and the score must show where the player looks for them.
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LevelOffscreen.h"
 #include "ScreensHarness.h"
-#include "engine/platform/Window.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
 
 namespace arcroll::testing {
 namespace {
 
-constexpr int kWidth = 270;  // the portrait window at half size keeps llvmpipe quick
-constexpr int kHeight = 585;
-
-class LevelHudRender : public ::testing::Test {
+class LevelHudRender : public LevelOffscreen {
 protected:
-    static void SetUpTestSuite() {
-        if (window_ || !skipReason_.empty()) {
-            return;
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        engine::Window::Options o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.vsync = false;
-        o.resizable = false;
-        window_ = engine::Window::open(o, skipReason_).release();
-    }
-    // The window stays open until the process ends: closing it unloads the GL driver,
-    // and the sanitizer's leak check could no longer tell the driver's own allocations.
-
-    void SetUp() override {
-        if (!window_) {
-            GTEST_SKIP() << "no OpenGL context: " << skipReason_;
-        }
-    }
-
-    void grab(engine::render::RenderSystem& r) {
-        r.renderFrame();
-        int w = 0;
-        int h = 0;
-        ASSERT_TRUE(r.backend().readPixels(pixels_, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    glm::ivec2 screenOf(const engine::render::RenderSystem& r, const glm::vec3& world) const {
-        const auto& f = r.lastFrame();
-        const glm::vec3 s = engine::render::worldToScreen(f.view, f.projection, world, f.width, f.height);
-        EXPECT_GT(s.z, 0.0f) << "behind the camera";
-        return {static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y))};
-    }
-    float brightness(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
-        return (static_cast<float>(pixels_[i]) + pixels_[i + 1] + pixels_[i + 2]) / (3.0f * 255.0f);
-    }
     // Share of the pixels inside `r` (screen pixels) that are near white.
     float whiteShare(const engine::ui::UiRect& r) const {
         int white = 0;
         int all = 0;
-        for (int y = std::max(0, static_cast<int>(r.min().y));
-             y < std::min(kHeight, static_cast<int>(r.max().y)); ++y) {
-            for (int x = std::max(0, static_cast<int>(r.min().x));
-                 x < std::min(kWidth, static_cast<int>(r.max().x)); ++x) {
-                white += brightness(x, y) > 0.85f ? 1 : 0;
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(kHeight, static_cast<int>(r.yMax()));
+             ++y) {
+            for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(kWidth, static_cast<int>(r.xMax()));
+                 ++x) {
+                const glm::vec3 c = pixel({x, y});
+                white += (c.r + c.g + c.b) / 3.0f > 0.85f ? 1 : 0;
                 ++all;
             }
         }
         return all ? static_cast<float>(white) / static_cast<float>(all) : 0.0f;
     }
-
-    static inline engine::Window* window_ = nullptr;
-    static inline std::string skipReason_;
-    std::vector<std::uint8_t> pixels_;
 };
-
-// The world point in the middle of a mesh's middle triangle: on its surface, unlike
-// the centre of an arch's bounds, which lies in the ring's hole.
-glm::vec3 surfacePoint(const engine::GameObject& o) {
-    const auto& mesh = *o.getComponent<engine::render::MeshFilter>()->mesh;
-    const std::size_t t = (mesh.triangles().size() / 3 / 2) * 3;
-    const glm::vec3 local = (mesh.vertices()[mesh.triangles()[t]] + mesh.vertices()[mesh.triangles()[t + 1]] +
-                             mesh.vertices()[mesh.triangles()[t + 2]]) /
-                            3.0f;
-    return glm::vec3(o.transform()->localToWorldMatrix() * glm::vec4(local, 1.0f));
-}
 
 TEST_F(LevelHudRender, BallNextArchAndScoreShowWhereThePlayerLooks) {
     ScreensHarness s;
