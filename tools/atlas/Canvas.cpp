@@ -42,6 +42,13 @@ void Canvas::stroke(const Sdf& shape, float width, glm::vec4 colour) {
     fill([shape, width](glm::vec2 p) { return std::abs(shape(p) + width * 0.5f) - width * 0.5f; }, colour);
 }
 
+void Canvas::glow(const Sdf& shape, float radius, glm::vec4 colour) {
+    fill(grow(shape, radius), [shape, radius, colour](glm::vec2 p) {
+        const float t = 1.0f - std::clamp(shape(p) / radius, 0.0f, 1.0f);
+        return glm::vec4(glm::vec3(colour), colour.a * t * t);
+    });
+}
+
 std::vector<std::uint8_t> Canvas::rgba8() const {
     std::vector<std::uint8_t> out;
     out.reserve(pixels_.size() * 4);
@@ -95,8 +102,32 @@ Sdf star(glm::vec2 centre, float outer, float inner, int points) {
     return polygon(std::move(v));
 }
 
+Sdf segment(glm::vec2 a, glm::vec2 b, float halfWidth) {
+    return [=](glm::vec2 p) {
+        const glm::vec2 ab = b - a;
+        const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+        return glm::length(p - (a + t * ab)) - halfWidth;
+    };
+}
+
+Sdf ring(glm::vec2 centre, float radius, float halfWidth) {
+    return [=](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - halfWidth; };
+}
+
 Sdf subtract(Sdf a, Sdf b) {
     return [a = std::move(a), b = std::move(b)](glm::vec2 p) { return std::max(a(p), -b(p)); };
+}
+
+Sdf intersect(Sdf a, Sdf b) {
+    return [a = std::move(a), b = std::move(b)](glm::vec2 p) { return std::max(a(p), b(p)); };
+}
+
+Sdf unite(Sdf a, Sdf b) {
+    return [a = std::move(a), b = std::move(b)](glm::vec2 p) { return std::min(a(p), b(p)); };
+}
+
+Sdf grow(Sdf shape, float by) {
+    return [shape = std::move(shape), by](glm::vec2 p) { return shape(p) - by; };
 }
 
 glm::vec4 hex(const char* text) {

@@ -24,6 +24,8 @@ public:
     void fill(const Sdf& shape, glm::vec4 colour);
     // A ring `width` pixels wide along the edge of `shape`, inside it.
     void stroke(const Sdf& shape, float width, glm::vec4 colour);
+    // A soft halo fading out over `radius` pixels outside `shape` (and solid inside it).
+    void glow(const Sdf& shape, float radius, glm::vec4 colour);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -41,8 +43,15 @@ Sdf circle(glm::vec2 centre, float radius);
 Sdf roundedBox(glm::vec2 centre, glm::vec2 halfSize, float radius);
 Sdf polygon(std::vector<glm::vec2> points);
 Sdf star(glm::vec2 centre, float outer, float inner, int points = 5);
-// The part of `a` outside `b`.
+// A stroke from `a` to `b` with round ends.
+Sdf segment(glm::vec2 a, glm::vec2 b, float halfWidth);
+Sdf ring(glm::vec2 centre, float radius, float halfWidth);
+// The part of `a` outside `b`; where both are; where either is.
 Sdf subtract(Sdf a, Sdf b);
+Sdf intersect(Sdf a, Sdf b);
+Sdf unite(Sdf a, Sdf b);
+// `shape` grown by `by` pixels (shrunk when negative).
+Sdf grow(Sdf shape, float by);
 
 // Colour from a "#RRGGBB" or "#RRGGBBAA" text.
 glm::vec4 hex(const char* text);

@@ -12,27 +12,6 @@ const glm::vec4 kIdle = hex("#AEB7E0");
 const glm::vec4 kPicked = hex("#38F2FF");
 constexpr float kPi = 3.14159265f;
 
-Sdf intersect(Sdf a, Sdf b) {
-    return [a = std::move(a), b = std::move(b)](glm::vec2 p) { return std::max(a(p), b(p)); };
-}
-
-Sdf unite(Sdf a, Sdf b) {
-    return [a = std::move(a), b = std::move(b)](glm::vec2 p) { return std::min(a(p), b(p)); };
-}
-
-// A stroke from `a` to `b` with round ends.
-Sdf segment(glm::vec2 a, glm::vec2 b, float halfWidth) {
-    return [=](glm::vec2 p) {
-        const glm::vec2 ab = b - a;
-        const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-        return glm::length(p - (a + t * ab)) - halfWidth;
-    };
-}
-
-Sdf ring(glm::vec2 centre, float radius, float halfWidth) {
-    return [=](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - halfWidth; };
-}
-
 // A cog: a disc with `teeth` rounded teeth and a hole.
 Sdf gear(glm::vec2 centre, float body, float tip, float hole, int teeth) {
     Sdf shape = circle(centre, body);

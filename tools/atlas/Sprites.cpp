@@ -1,5 +1,6 @@
 #include "tools/atlas/Sprites.h"
 
+#include "tools/atlas/GameScreenSprites.h"
 #include "tools/atlas/MainScreenSprites.h"
 
 #include <cmath>
@@ -125,6 +126,7 @@ std::vector<SpriteArt> commonSprites() {
     for (int n = 1; n <= 3; ++n) {
         out.push_back({"icn_zs" + std::to_string(n), diamonds(n)});
     }
+    addKeySprites(out);
     return out;
 }
 

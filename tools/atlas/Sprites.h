@@ -16,7 +16,8 @@ struct SpriteArt {
 };
 
 // The menu art of the atlases "common" (stars, difficulty badges, song frames,
-// diamond icons), "main" (preview play/pause) and "songicon" (one icon per song id).
+// diamond icons, the HUD's keys), "main" (preview play/pause) and "songicon"
+// (one icon per song id); the level screens' "game" atlas is in GameScreenSprites.h.
 std::vector<SpriteArt> commonSprites();
 std::vector<SpriteArt> mainSprites();
 std::vector<SpriteArt> songIconSprites(const std::vector<int>& songIds);

@@ -1,4 +1,4 @@
-// Paints the menu sprites and packs each atlas into "<out>/<name>.png" with
+// Paints the UI sprites and packs each atlas into "<out>/<name>.png" with
 // its description "<out>/<name>.json", as the UI reads them from "Atlas/<name>".
 //   arcroll_atlas --out DIR --songs FILE...   (the song lists whose ids get icons)
 #include <algorithm>
@@ -13,6 +13,7 @@
 
 #include "engine/render/Screenshot.h"
 #include "engine/text/RectPacker.h"
+#include "tools/atlas/GameScreenSprites.h"
 #include "tools/atlas/Sprites.h"
 
 namespace {
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     const auto ids = songIds(songLists, error);
     if (!error.empty() || !writeAtlas(out, "common", arcroll::atlas::commonSprites(), error) ||
         !writeAtlas(out, "main", arcroll::atlas::mainSprites(), error) ||
+        !writeAtlas(out, "game", arcroll::atlas::gameSprites(), error) ||
         !writeAtlas(out, "songicon", arcroll::atlas::songIconSprites(ids), error)) {
         std::fprintf(stderr, "arcroll_atlas: %s\n", error.c_str());
         return 1;

@@ -1,0 +1,139 @@
+// The level screens drawn offscreen with OpenGL over a real level: hearts,
+// keys, the countdown ring and the buttons show their painted art, not the
+// plain rectangles that stand in while an atlas lacks a sprite.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "LevelOffscreen.h"
+#include "ScreensHarness.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/RectTransform.h"
+
+namespace arcroll::testing {
+namespace {
+
+class LevelScreensRender : public LevelOffscreen {
+protected:
+    void SetUp() override {
+        LevelOffscreen::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        std::string error;
+        system_ = engine::render::RenderSystem::createForWindow(*window_, error);
+        ASSERT_TRUE(system_) << error;
+        system_->setUiSource([this] {
+            engine::ui::UiSystem::buildDrawList(list_);
+            return &list_;
+        });
+        engine::ui::UiSystem::setScreen({static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    }
+    void TearDown() override { system_.reset(); }
+
+    // Draws a frame, reads its pixels back and saves it where the variable `shotVariable` names a file.
+    void grab(const char* shotVariable) {
+        LevelOffscreen::grab(*system_);
+        if (const char* out = std::getenv(shotVariable)) {
+            std::string error;
+            EXPECT_TRUE(system_->saveScreenshot(out, error)) << error;
+        }
+    }
+    // The colour of the last frame at the point a fraction `at` across and down `object`, 0 to 255.
+    glm::ivec3 colourAt(const engine::GameObject* object, glm::vec2 at = {0.5f, 0.5f}) const {
+        const engine::ui::UiRect r = object->getComponent<engine::ui::RectTransform>()->screenRect();
+        const glm::vec2 c = r.min() + r.size() * at;
+        return glm::ivec3(glm::round(pixel(glm::ivec2(c)) * 255.0f));
+    }
+
+    std::unique_ptr<engine::render::RenderSystem> system_;
+    engine::ui::UiDrawList list_;
+};
+
+std::vector<NodeData> quietChart() {
+    return {note(60.0f, BlockType::Normal, 180, 60)};
+}
+
+// Whether a colour is the HUD's neon pink (a lit heart).
+bool pink(glm::ivec3 c) {
+    return c.r > 200 && c.g < 150 && c.r > c.b + 40;
+}
+
+TEST_F(LevelScreensRender, TheHudShowsHeartsAndKeySlotsAsShapes) {
+    ScreensHarness s;
+    ASSERT_TRUE(s.load(quietChart()));
+    s.tapToPlay();
+    s.runSeconds(2.0);
+    GameUILayer* hud = GameUILayer::Instance();
+    ASSERT_NE(hud, nullptr);
+    hud->LoseHp();  // the last of three hearts is spent
+    grab("ARCROLL_SHOT_HUD");
+    const engine::GameObject* hearts = hud->hpRoot->gameObject();
+    // A heart is lit in its middle and empty in its top corners, between the lobes and at the sides.
+    EXPECT_TRUE(pink(colourAt(hearts->child(0))));
+    EXPECT_FALSE(pink(colourAt(hearts->child(0), {0.06f, 0.06f})));
+    EXPECT_FALSE(pink(colourAt(hearts->child(0), {0.5f, 0.12f})));
+    // The spent heart keeps its outline but not its fill.
+    EXPECT_FALSE(pink(colourAt(hearts->child(2))));
+    // An empty key slot is a dim key shape: its bow's hole shows what lies behind.
+    const engine::GameObject* slot = hud->keyRoot->gameObject()->child(0);
+    const glm::ivec3 rim = colourAt(slot, {0.33f - 0.14f * 0.75f, 0.33f});
+    const glm::ivec3 hole = colourAt(slot, {0.33f, 0.33f});
+    EXPECT_GT(rim.r + rim.g + rim.b, hole.r + hole.g + hole.b + 60);
+}
+
+TEST_F(LevelScreensRender, TheReviveScreenShowsItsRingAndButton) {
+    ScreensHarness s;
+    ASSERT_TRUE(s.load(quietChart()));
+    s.tapToPlay();
+    s.runSeconds(1.0);
+    PlayerScript::Instance()->die();
+    s.runSeconds(1.5);
+    GameReliveLayer* relive = GameReliveLayer::Instance();
+    ASSERT_NE(relive, nullptr);
+    grab("ARCROLL_SHOT_REVIVE");
+    // The ring is lit at its top, where the countdown starts, and dark in its hole.
+    const engine::GameObject* ring = relive->progress360->gameObject();
+    const glm::ivec3 top = colourAt(ring, {0.5f, 0.1f});
+    const glm::ivec3 hole = colourAt(ring, {0.5f, 0.25f});
+    EXPECT_GT(top.g + top.b, 300);
+    EXPECT_LT(hole.g + hole.b, 150);
+    // The revive button is a lit pill: bright in its middle, rounded off at its corners.
+    const engine::GameObject* button = relive->btn_ad->gameObject();
+    const glm::ivec3 middle = colourAt(button, {0.5f, 0.7f});
+    const glm::ivec3 corner = colourAt(button, {0.02f, 0.04f});
+    EXPECT_GT(middle.r, 150);
+    EXPECT_GT(middle.b, 150);
+    EXPECT_LT(corner.r + corner.b, middle.r + middle.b - 150);
+}
+
+TEST_F(LevelScreensRender, ThePauseScreenShowsItsButtons) {
+    ScreensHarness s;
+    ASSERT_TRUE(s.load(quietChart()));
+    s.tapToPlay();
+    s.runSeconds(1.0);
+    ASSERT_TRUE(PauseRunningGame());
+    s.h.run(2);
+    engine::GameObject* layer =
+        GamePauseLayer::Instance() ? GamePauseLayer::Instance()->gameObject() : nullptr;
+    ASSERT_NE(layer, nullptr);
+    grab("ARCROLL_SHOT_PAUSE");
+    const engine::GameObject* resume = layer->findChild("btn_resume");
+    const engine::GameObject* quit = layer->findChild("btn_exit");
+    ASSERT_TRUE(resume && quit);
+    const glm::ivec3 lit = colourAt(resume, {0.5f, 0.7f});
+    EXPECT_GT(lit.r, 150);
+    EXPECT_LT(colourAt(resume, {0.02f, 0.04f}).r, lit.r - 100);
+    // The quit button is an outline: its cyan edge is brighter than its middle.
+    const glm::ivec3 edge = colourAt(quit, {0.5f, 0.095f});
+    const glm::ivec3 inside = colourAt(quit, {0.5f, 0.5f});
+    EXPECT_GT(edge.b, 150);
+    EXPECT_GT(edge.g + edge.b, inside.g + inside.b + 150);
+}
+
+}  // namespace
+}  // namespace arcroll::testing
