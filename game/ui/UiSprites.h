@@ -13,7 +13,7 @@ namespace arcroll {
 void showSprite(engine::ui::Image& image, const std::string& atlas, const std::string& name,
                 const engine::Color& fallback);
 
-// The HUD's plain colours for art that is not drawn yet.
+// The HUD's plain colours for art its atlas lacks.
 namespace UiColors {
 inline constexpr engine::Color heartFull{1.0f, 0.25f, 0.45f, 1.0f};
 inline constexpr engine::Color heartEmpty{0.25f, 0.25f, 0.32f, 1.0f};

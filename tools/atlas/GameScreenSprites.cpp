@@ -208,6 +208,19 @@ Canvas backdrop() {
     return c;
 }
 
+// The loading screen's band of light behind its title, white to take the tint of
+// its screen: a faint body fading out at both edges, a bright line near each.
+Canvas loadBand() {
+    Canvas c(16, 128);
+    c.fill(roundedBox({8, 64}, {8, 64}, 0), [](glm::vec2 p) {
+        const float edge = std::min(p.y, 128.0f - p.y) / 24.0f;
+        const float body = 0.16f * std::clamp(edge, 0.0f, 1.0f);
+        const float line = std::max(0.0f, 1.0f - std::abs(std::min(p.y, 128.0f - p.y) - 20.0f) / 1.6f);
+        return glm::vec4(1.0f, 1.0f, 1.0f, std::max(body, 0.85f * line));
+    });
+    return c;
+}
+
 // The flash around a key as it lands in its slot.
 Canvas keyFlash() {
     Canvas c(128, 128);
@@ -237,6 +250,7 @@ std::vector<SpriteArt> gameSprites() {
     out.push_back({"btn_main", buttonMain(), {b, b, b, b}});
     out.push_back({"btn_line", buttonLine(), {b, b, b, b}});
     out.push_back({"bg_dim", backdrop()});
+    out.push_back({"load_band", loadBand()});
     out.push_back({"fx_key", keyFlash()});
     return out;
 }

@@ -20,7 +20,6 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
 #include "game/ui/ToastScript.h"
-#include "game/ui/UiSprites.h"
 
 namespace arcroll::testing {
 
@@ -106,9 +105,9 @@ inline std::string textOf(const engine::Ref<engine::ui::Text>& t) {
     return t ? t->text : std::string();
 }
 
-// Whether a heart shows full (its sprite, or the plain colour that stands in for it).
+// Whether a heart shows full: the lit heart of the painted "game" atlas, untinted.
 inline bool heartFull(const engine::ui::Image& img) {
-    return img.sprite == "icn_ax" || img.color == UiColors::heartFull;
+    return img.atlas == "game" && img.sprite == "icn_ax" && img.color == engine::Color::white();
 }
 
 }  // namespace arcroll::testing

@@ -13,6 +13,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/GlobalFunc.h"
+#include "game/ui/GameLoadLayer.h"
 
 namespace arcroll::testing {
 namespace {
@@ -133,6 +135,43 @@ TEST_F(LevelScreensRender, ThePauseScreenShowsItsButtons) {
     const glm::ivec3 inside = colourAt(quit, {0.5f, 0.5f});
     EXPECT_GT(edge.b, 150);
     EXPECT_GT(edge.g + edge.b, inside.g + inside.b + 150);
+}
+
+// The level's loading sources and enter host, put back to the game's own when the case ends.
+struct LoadSourcesForTest {
+    LoadSourcesForTest() { installEnterGameHost(); }
+    ~LoadSourcesForTest() {
+        LevelLoadSources::useDefaults();
+        GlobalFunc::SetEnterGameHost(nullptr);
+    }
+};
+
+TEST_F(LevelScreensRender, TheLoadingBarIsALitPill) {
+    ScreensHarness s;
+    LoadSourcesForTest restore;
+    LevelLoadSources& src = LevelLoadSources::current();
+    src.loadChart = [](const std::string&, std::function<void(std::vector<NodeData>&)> onload) {
+        std::vector<NodeData> chart = quietChart();
+        onload(chart);
+    };
+    std::function<void()> musicStarted;
+    src.loadMusic = [&](int, std::function<void()> started) { musicStarted = std::move(started); };
+    s.h.progress.firstEnter = 1;  // the first level waits at 70 %
+    GlobalFunc::enterGame(2001, "homepage");
+    GameLoadLayer* load = GameLoadLayer::Instance();
+    ASSERT_NE(load, nullptr);
+    ASSERT_TRUE(musicStarted);
+    musicStarted();
+    s.runSeconds(1.0);
+    grab("ARCROLL_SHOT_LOAD");
+    // The fill is lit from above: its top is paler than its bottom; the track past it stays dark.
+    const engine::GameObject* front = load->progress_front->gameObject();
+    const glm::ivec3 top = colourAt(front, {0.5f, 0.25f});
+    const glm::ivec3 bottom = colourAt(front, {0.5f, 0.8f});
+    EXPECT_GT(bottom.b, 180);
+    EXPECT_GT(top.r, bottom.r + 50);
+    const glm::ivec3 track = colourAt(front->parent(), {0.9f, 0.5f});
+    EXPECT_LT(track.r + track.g + track.b, 250);
 }
 
 }  // namespace
