@@ -65,13 +65,22 @@ bool pink(glm::ivec3 c) {
     return c.r > 200 && c.g < 150 && c.r > c.b + 40;
 }
 
-TEST_F(LevelScreensRender, TheHudShowsHeartsAndKeySlotsAsShapes) {
+TEST_F(LevelScreensRender, TheHudShowsTheGuideHandHeartsAndKeySlotsAsShapes) {
     ScreensHarness s;
     ASSERT_TRUE(s.load(quietChart()));
-    s.tapToPlay();
-    s.runSeconds(2.0);
     GameUILayer* hud = GameUILayer::Instance();
     ASSERT_NE(hud, nullptr);
+    // Before the first tap the guide's hand points at the track: its finger is bright, the space beside it is
+    // not.
+    s.runSeconds(0.5);
+    grab("ARCROLL_SHOT_READY");
+    const engine::GameObject* finger = hud->fingerTrans->gameObject();
+    const glm::ivec3 fingertip = colourAt(finger, {0.5f, 0.4f});
+    const glm::ivec3 beside = colourAt(finger, {0.15f, 0.85f});
+    EXPECT_GT(fingertip.r + fingertip.g + fingertip.b, 600);
+    EXPECT_LT(beside.r + beside.g + beside.b, 300);
+    s.tapToPlay();
+    s.runSeconds(2.0);
     hud->LoseHp();  // the last of three hearts is spent
     grab("ARCROLL_SHOT_HUD");
     const engine::GameObject* hearts = hud->hpRoot->gameObject();
@@ -86,6 +95,13 @@ TEST_F(LevelScreensRender, TheHudShowsHeartsAndKeySlotsAsShapes) {
     const glm::ivec3 rim = colourAt(slot, {0.33f - 0.14f * 0.75f, 0.33f});
     const glm::ivec3 hole = colourAt(slot, {0.33f, 0.33f});
     EXPECT_GT(rim.r + rim.g + rim.b, hole.r + hole.g + hole.b + 60);
+    // A collected key lands in the first slot, gold, under its flash.
+    hud->AddKey();
+    s.runSeconds(1.1);
+    grab("ARCROLL_SHOT_KEY");
+    const glm::ivec3 key = colourAt(slot, {0.5f, 0.5f});
+    EXPECT_GT(key.r, 200);
+    EXPECT_GT(key.r, key.b + 40);
 }
 
 TEST_F(LevelScreensRender, TheReviveScreenShowsItsRingAndButton) {
