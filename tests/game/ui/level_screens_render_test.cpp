@@ -1,6 +1,7 @@
-// The level screens drawn offscreen with OpenGL over a real level: hearts,
-// keys, the countdown ring and the buttons show their painted art, not the
-// plain rectangles that stand in while an atlas lacks a sprite.
+// The level screens drawn offscreen with OpenGL over a real level: the guide
+// hand, hearts, keys, the countdown ring, the buttons and the loading bar show
+// their painted art, not the plain rectangles that stand in while an atlas
+// lacks a sprite.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
