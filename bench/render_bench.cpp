@@ -230,7 +230,23 @@ void BM_SceneFrame300(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame300)->Unit(benchmark::kMicrosecond);
 
-// Saves frames of the dense level at a few moments, drawn offscreen with OpenGL.
+// The hidden offscreen GL window every drawing benchmark shares, opened on first use
+// (null with `error` when there is none). It stays open until the process ends: see
+// the GL tests.
+engine::Window* offscreenWindow(std::string& error) {
+    static std::unique_ptr<engine::Window> window = [&error] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::Window::Options o;
+        o.hidden = true;
+        o.vsync = false;
+        return engine::Window::open(o, error);
+    }();
+    if (!window && error.empty()) {
+        error = "the offscreen window did not open";
+    }
+    return window.get();
+}
+
 // Frames of a 12 s autoplay stretch of the dense chart drawn into an offscreen GL
 // window: elements keep spawning 3 s ahead, so a frame that instantiates or uploads
 // them shows as a spread between p50 and p99. "frame" is the wall time of the engine's
@@ -238,12 +254,8 @@ BENCHMARK(BM_SceneFrame300)->Unit(benchmark::kMicrosecond);
 // "cpu" is the main thread's own CPU time in it (level update, draw list, GL
 // submission), which is where a spawn or upload hitch of ours would show.
 void BM_AutoplayOffscreenFrames(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    engine::Window::Options o;
-    o.hidden = true;
-    o.vsync = false;
-    static std::unique_ptr<engine::Window> window = engine::Window::open(o, error);  // kept: see the GL tests
+    engine::Window* window = offscreenWindow(error);
     if (!window) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
@@ -293,12 +305,8 @@ BENCHMARK(BM_AutoplayOffscreenFrames)->Unit(benchmark::kMillisecond)->Iterations
 // main thread's CPU clock (rebuild, the frame's draw calls, the upload), since a wall
 // clock here would mostly time waits for the software rasteriser; p99 is the figure.
 void BM_ShrinkArchRebuildUpload(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    engine::Window::Options o;
-    o.hidden = true;
-    o.vsync = false;
-    static std::unique_ptr<engine::Window> window = engine::Window::open(o, error);  // kept: see the GL tests
+    engine::Window* window = offscreenWindow(error);
     if (!window) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
@@ -369,12 +377,8 @@ bool saveShot(engine::render::RenderSystem& renderer, const std::filesystem::pat
 // Four moments of one run (level_15 ... level_120: tenths of a second), then each of
 // the three scenes seven seconds in (scene_1 ... scene_3).
 int saveShots(const std::filesystem::path& dir) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string error;
-    engine::Window::Options o;
-    o.hidden = true;
-    o.vsync = false;
-    auto window = engine::Window::open(o, error);
+    engine::Window* window = offscreenWindow(error);
     if (!window) {
         std::fprintf(stderr, "no window: %s\n", error.c_str());
         return 1;

@@ -94,8 +94,7 @@ Sdf polygon(std::vector<glm::vec2> v) {
 Sdf star(glm::vec2 centre, float outer, float inner, int points) {
     std::vector<glm::vec2> v;
     for (int i = 0; i < points * 2; ++i) {
-        const float angle =
-            static_cast<float>(i) * 3.14159265f / static_cast<float>(points) - 3.14159265f / 2.0f;
+        const float angle = static_cast<float>(i) * kPi / static_cast<float>(points) - kPi / 2.0f;
         const float r = i % 2 == 0 ? outer : inner;
         v.emplace_back(centre.x + r * std::cos(angle), centre.y + r * std::sin(angle));
     }

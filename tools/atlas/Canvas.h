@@ -12,6 +12,8 @@
 // anti-aliasing and laid over what is already painted.
 namespace arcroll::atlas {
 
+inline constexpr float kPi = 3.14159265f;
+
 using Sdf = std::function<float(glm::vec2)>;
 using Paint = std::function<glm::vec4(glm::vec2)>;  // straight-alpha colour at a point
 

@@ -12,7 +12,6 @@ const glm::vec4 kNavy = hex("#0B0D24");
 const glm::vec4 kCyan = hex("#38F2FF");
 const glm::vec4 kMagenta = hex("#FF3D8B");
 const glm::vec4 kViolet = hex("#9A6BFF");
-constexpr float kPi = 3.14159265f;
 
 glm::vec4 withAlpha(glm::vec4 c, float a) {
     return {c.r, c.g, c.b, a};

@@ -10,7 +10,6 @@ namespace {
 
 const glm::vec4 kIdle = hex("#AEB7E0");
 const glm::vec4 kPicked = hex("#38F2FF");
-constexpr float kPi = 3.14159265f;
 
 // A cog: a disc with `teeth` rounded teeth and a hole.
 Sdf gear(glm::vec2 centre, float body, float tip, float hole, int teeth) {

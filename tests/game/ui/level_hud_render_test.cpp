@@ -1,21 +1,17 @@
 // A level with its HUD drawn offscreen with OpenGL at a known moment of its song:
 // the ball, the next arch and the score must show where the player looks for them.
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "LevelOffscreen.h"
 #include "ScreensHarness.h"
-#include "engine/ui/DrawList.h"
-#include "engine/ui/RectTransform.h"
+#include "ScreensOffscreen.h"
 
 namespace arcroll::testing {
 namespace {
 
-class LevelHudRender : public LevelOffscreen {
+class LevelHudRender : public ScreensOffscreen {
 protected:
     // Share of the pixels inside `r` (screen pixels) that are near white.
     float whiteShare(const engine::ui::UiRect& r) const {
@@ -47,22 +43,10 @@ TEST_F(LevelHudRender, BallNextArchAndScoreShowWhereThePlayerLooks) {
     ASSERT_TRUE(level && hud && hud->txt_score);
     ASSERT_GT(level->score, 0) << "both arches were hit";
 
-    std::string error;
-    auto renderer = engine::render::RenderSystem::createForWindow(*window_, error);
-    ASSERT_TRUE(renderer) << error;
-    engine::ui::UiDrawList ui;
-    renderer->setUiSource([&ui] {
-        engine::ui::UiSystem::buildDrawList(ui);
-        return &ui;
-    });
-    engine::ui::UiSystem::setScreen({static_cast<float>(kWidth), static_cast<float>(kHeight)});
-    grab(*renderer);
-    if (const char* out = std::getenv("ARCROLL_SHOT")) {
-        EXPECT_TRUE(renderer->saveScreenshot(out, error)) << error;
-    }
+    grab("ARCROLL_SHOT");
 
     // The ball: low in the middle of the screen.
-    const glm::ivec2 ballAt = screenOf(*renderer, PlayerScript::Instance()->ballBody->position());
+    const glm::ivec2 ballAt = screenOf(*system_, PlayerScript::Instance()->ballBody->position());
     EXPECT_NEAR(ballAt.x, kWidth / 2, kWidth / 10);
     EXPECT_GT(ballAt.y, kHeight / 2);
     EXPECT_LT(ballAt.y, kHeight);
@@ -75,7 +59,7 @@ TEST_F(LevelHudRender, BallNextArchAndScoreShowWhereThePlayerLooks) {
         }
     }
     ASSERT_NE(next, nullptr);
-    const glm::ivec2 archAt = screenOf(*renderer, surfacePoint(*next->gameObject()));
+    const glm::ivec2 archAt = screenOf(*system_, surfacePoint(*next->gameObject()));
     EXPECT_GE(archAt.x, 0);
     EXPECT_LT(archAt.x, kWidth);
     EXPECT_GE(archAt.y, 0);

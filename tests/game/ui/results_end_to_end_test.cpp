@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LevelHarness.h"
 #include "MenuHarness.h"
 #include "engine/input/InputStage.h"
 #include "engine/physics/Colliders.h"
@@ -26,19 +27,6 @@
 
 namespace arcroll::testing {
 namespace {
-
-// The music clock, driven by the frame loop as the null audio device drives it.
-class FrameMusic : public IMusicPlayer {
-public:
-    bool playing = false;
-    double position = 0.0;
-    void resumeMusic() override { playing = true; }
-    void pauseMusic() override { playing = false; }
-    void stopMusic() override { playing = false; }
-    bool isPlaying() const override { return playing; }
-    double getTime() const override { return position; }
-    void setTime(double t) override { position = t; }
-};
 
 std::string readText(const std::string& file) {
     std::ifstream in(file);
@@ -76,11 +64,8 @@ protected:
         MenuScene::SetUp();
         engine::physics::attachToEngine(*engine_);
         engine::input::attachToEngine(*engine_);
-        engine_->addStage(engine::FrameStage::Time, [this] {
-            if (music_.playing) {
-                music_.position += engine::Time::unscaledDeltaTime();
-            }
-        });
+        engine_->addStage(engine::FrameStage::Time,
+                          [this] { music_.advance(engine::Time::unscaledDeltaTime()); });
         engine::input::Input::reset();
         registerGameplayComponents();
         GameLayer::setRandomSeed(7);
@@ -112,7 +97,7 @@ protected:
     // The whole road: the run, the results screen, the popup, the flight, Next.
     void playSong1002ThenNext();
 
-    FrameMusic music_;
+    FakeMusic music_;
     LayerPort layers_;
 };
 
