@@ -50,6 +50,14 @@ protected:
     std::filesystem::path filler() const { return dir_.path() / "filler"; }
     std::filesystem::path file() const { return dir_.path() / "prefs.db"; }
 
+    // What the player had before the disk ran full.
+    void writeEarlierValues() {
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(store_->setInt("song_" + std::to_string(i), i));
+        }
+        ASSERT_TRUE(store_->setString("record", std::string(20000, 'r')));
+        ASSERT_TRUE(store_->setInt("diamond", 500));
+    }
     // Every value written before the disk ran full, as it should read.
     void expectEarlierValues(PreferenceStore& s) {
         for (int i = 0; i < 200; ++i) {
@@ -70,11 +78,7 @@ protected:
 TEST_F(FullDisk, WritesFailLoudlyLoseNothingAndWorkAgainWithSpace) {
     store_ = PreferenceStore::open(file());
     ASSERT_TRUE(store_);
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_TRUE(store_->setInt("song_" + std::to_string(i), i));
-    }
-    ASSERT_TRUE(store_->setString("record", std::string(20000, 'r')));
-    ASSERT_TRUE(store_->setInt("diamond", 500));
+    writeEarlierValues();
 
     fill();
     const std::string big(512 * 1024, 'b');
@@ -114,6 +118,42 @@ TEST_F(FullDisk, WritesFailLoudlyLoseNothingAndWorkAgainWithSpace) {
     EXPECT_EQ(store_->getInt("diamond"), 100);
     EXPECT_EQ(store_->getInt("skin_3"), 1);
     EXPECT_EQ(store_->getInt("song_199", -1), 199);
+    EXPECT_TRUE(store_->checkIntegrity());
+}
+
+// The disk ran full while the game was not running: the store still opens
+// (no shared-memory file to create), reads everything, refuses writes loudly,
+// telling the listener, and writes again once space returns.
+TEST_F(FullDisk, AFullDiskBeforeTheGameStartsStillOpensAndReads) {
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_);
+    writeEarlierValues();
+    store_.reset();
+
+    fill();
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_) << (log_.at(LogLevel::Error).empty() ? "" : log_.at(LogLevel::Error).back());
+    expectEarlierValues(*store_);
+    int failures = 0;
+    store_->setWriteFailureListener([&failures] { ++failures; });
+    EXPECT_FALSE(store_->setString("big", std::string(512 * 1024, 'b')));
+    EXPECT_EQ(failures, 1);
+    {
+        PreferenceStore::Transaction tx(*store_);
+        store_->setInt("diamond", 100);
+        store_->setString("skin_3", std::string(512 * 1024, 's'));
+        EXPECT_FALSE(tx.commit());
+    }
+    EXPECT_EQ(failures, 2);
+    expectEarlierValues(*store_);
+
+    std::filesystem::remove(filler());
+    EXPECT_TRUE(store_->setInt("diamond", 100));
+    EXPECT_EQ(failures, 2);
+    store_.reset();
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_);
+    EXPECT_EQ(store_->getInt("diamond"), 100);
     EXPECT_TRUE(store_->checkIntegrity());
 }
 
