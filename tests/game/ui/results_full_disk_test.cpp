@@ -1,12 +1,10 @@
-#include <fcntl.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "MenuHarness.h"
+#include "SmallDisk.h"
 #include "engine/ui/Text.h"
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/RewardLayer.h"
@@ -20,31 +18,19 @@ class ResultsOnAFullDisk : public MenuScene {
 protected:
     void SetUp() override {
         MenuScene::SetUp();
-        disk_ = std::filesystem::temp_directory_path() / ("arcroll_full_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(disk_);
-        if (::mount("tmpfs", disk_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700") != 0) {
-            GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+        at_ = std::filesystem::temp_directory_path() / ("arcroll_full_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(at_);
+        disk_ = std::make_unique<test_support::SmallDisk>(at_, "1m");
+        if (!disk_->mounted()) {
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk_->whyNot()
                          << "); the full-disk behaviour is not checked";
         }
-        mounted_ = true;
     }
     void TearDown() override {
         MenuScene::TearDown();
-        if (mounted_) {
-            ::umount2(disk_.c_str(), MNT_DETACH);
-        }
+        disk_.reset();
         std::error_code ec;
-        std::filesystem::remove_all(disk_, ec);
-    }
-    void fill() {
-        const int fd = ::open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        std::vector<char> chunk(64 * 1024, 'f');
-        for (size_t size = chunk.size(); size > 0; size /= 2) {
-            while (::write(fd, chunk.data(), size) == static_cast<ssize_t>(size)) {
-            }
-        }
-        ::close(fd);
+        std::filesystem::remove_all(at_, ec);
     }
     // The toasts on the pop-up canvas now.
     static std::vector<std::string> toasts() {
@@ -60,20 +46,20 @@ protected:
         return out;
     }
 
-    std::filesystem::path disk_;
-    bool mounted_ = false;
+    std::filesystem::path at_;
+    std::unique_ptr<test_support::SmallDisk> disk_;
 };
 
 // The disk ran full while the game was closed: the player's data still opens,
 // the run plays out and its screen works, nothing of it is half stored, and
 // the player is told once that progress cannot be saved.
 TEST_F(ResultsOnAFullDisk, PlayGoesOnNothingIsHalfStoredAndThePlayerIsToldOnce) {
-    const auto file = disk_ / "prefs.db";
+    const auto file = at_ / "prefs.db";
     ASSERT_TRUE(engine::Preferences::open(file));
     storeStars(1002, 1);
     GameData::changeMyDiamond(50);
     engine::Preferences::close();
-    fill();
+    ASSERT_TRUE(disk_->fill());
     ASSERT_TRUE(engine::Preferences::open(file));
 
     RunResult ended;
