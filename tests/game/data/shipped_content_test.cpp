@@ -259,7 +259,8 @@ TEST_F(ShippedContentTest, EveryToastHasATextInEveryShippedLanguage) {
                                              "Not Enough Stars",
                                              "Not Enough Diamonds",
                                              "You don't have enough diamonds!",
-                                             "3 more keys needed"};
+                                             "3 more keys needed",
+                                             "Progress not saved"};
     for (const std::string& language : texts.supportedList) {
         texts.Initialize(LanguagesManager::TableName(), language);
         ASSERT_EQ(texts.currentLanguage, language);
