@@ -59,6 +59,16 @@ void LanguagesManager::awake() {
     GameLog::Debug("Language Manager Construct");
 }
 
+void LanguagesManager::Init() {
+    GameData::SetSupportedLanguagesSource([]() -> std::optional<std::vector<std::string>> {
+        const LanguagesManager* manager = Existing();
+        if (!manager || manager->supportedList.empty()) {
+            return std::nullopt;
+        }
+        return manager->supportedList;
+    });
+}
+
 void LanguagesManager::InitLanguage() {
     Initialize(TableName(), "");
 }

@@ -28,6 +28,8 @@ using LanguageHandlerId = std::uint64_t;
 // LocalizationText re-reads its key) and "LanguagleChangeUI" is broadcast.
 class LanguagesManager : public MonoSingleton<LanguagesManager> {
 public:
+    // Lets the player state store check the device language against this manager's languages.
+    void Init() override;
     // The live manager, or null; never creates one (for teardown paths).
     static LanguagesManager* Existing() { return _instance.get(); }
     // "Languages".
