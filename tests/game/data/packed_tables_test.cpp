@@ -41,15 +41,19 @@ protected:
         }
         return true;
     }
+    // Starts the resource facade from the packaged folder and loads every table text through it.
+    bool loadPackedTables(engine::Engine& e) {
+        ResmgrNative::ResetForTests();
+        auto* rm = ResourceManager::Instance();
+        bool ready = false;
+        rm->BeginInit([&] { rm->LoadAllConfig([&] { ready = true; }); });
+        return run(e, [&] { return ready; });
+    }
 };
 
 TEST_F(PackedTablesTest, ShippedTablesLoadThroughTheResourceFacade) {
     engine::Engine e;
-    ResmgrNative::ResetForTests();
-    auto* rm = ResourceManager::Instance();
-    bool ready = false;
-    rm->BeginInit([&] { rm->LoadAllConfig([&] { ready = true; }); });
-    ASSERT_TRUE(run(e, [&] { return ready; }));
+    ASSERT_TRUE(loadPackedTables(e));
 
     UseResourceManagerTexts();
     auto& skins = *SkinTable::Instance();
@@ -70,11 +74,7 @@ TEST_F(PackedTablesTest, ShippedTablesLoadThroughTheResourceFacade) {
 // template or the code shows is in the table.
 TEST_F(PackedTablesTest, EveryTextHasEveryLanguage) {
     engine::Engine e;
-    ResmgrNative::ResetForTests();
-    auto* rm = ResourceManager::Instance();
-    bool ready = false;
-    rm->BeginInit([&] { rm->LoadAllConfig([&] { ready = true; }); });
-    ASSERT_TRUE(run(e, [&] { return ready; }));
+    ASSERT_TRUE(loadPackedTables(e));
     UseResourceManagerTexts();
 
     const auto grid = TableParser::ParseTable(LanguagesManager::TableName());
