@@ -20,7 +20,7 @@ const text::TextLayoutResult& Text::layout(const UiRect& rect) {
     if (text == laidText_ && font == laidFont_ && fontStyle == laidStyle_ && fontSize == laidSize_ &&
         rect.width == laidWidth_ && rect.height == laidHeight_ && alignment == laidAlignment_ &&
         wrap == laidWrap_ && lineSpacing == laidSpacing_ && shrinkToFit == laidShrink_ &&
-        minFontSize == laidMinSize_) {
+        minFontSize == laidMinSize_ && text::FontLibrary::shared().languageGeneration() == laidGeneration_) {
         return layout_;
     }
     text::TextStyle style;
@@ -45,6 +45,7 @@ const text::TextLayoutResult& Text::layout(const UiRect& rect) {
     laidSpacing_ = lineSpacing;
     laidShrink_ = shrinkToFit;
     laidMinSize_ = minFontSize;
+    laidGeneration_ = text::FontLibrary::shared().languageGeneration();
     return layout_;
 }
 

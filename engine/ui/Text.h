@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/text/GlyphAtlas.h"
@@ -60,6 +61,7 @@ private:
     float laidSpacing_ = -1.0f;
     bool laidShrink_ = false;
     float laidMinSize_ = -1.0f;
+    std::uint64_t laidGeneration_ = 0;
 };
 
 }  // namespace engine::ui
