@@ -6,6 +6,7 @@
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/Shaper.h"
 #include "engine/text/TextLayout.h"
+#include "engine/ui/BitmapFont.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
@@ -34,6 +35,9 @@ public:
     // Song names and other texts from the server have no length a template can plan for.
     bool shrinkToFit = false;
     float minFontSize = 0.0f;
+    // The BitmapFont to draw with (the HUD's painted digits), on one line, fontSize its em;
+    // a text with a character the bitmap font lacks is shaped with `font` as usual.
+    std::string bitmapFont;
 
     // Sets the shown text.
     void setText(std::string value) { text = std::move(value); }
@@ -46,6 +50,8 @@ public:
     void populate(const DrawContext& ctx) override;
 
 private:
+    // Draws the text with `bitmap`'s pictures, aligned in the rectangle.
+    void populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap) const;
     // Lays the text out again at smaller sizes until it fits `rect`.
     void fit(text::TextStyle& style, const UiRect& rect);
 
