@@ -81,6 +81,9 @@ public:
     void setBody(std::string body);
     // What to do with the body when there is no streaming handler.
     void setResponseKind(ResponseKind kind);
+    // Fails the transfer once its body passes `bytes` (0: no limit), so an endless
+    // answer cannot fill memory or disk.
+    void setBodyLimit(std::uint64_t bytes);
     // Streams the body into `handler` instead of memory.
     void setHandler(std::shared_ptr<ResponseHandler> handler);
     const std::shared_ptr<ResponseHandler>& handler() const;

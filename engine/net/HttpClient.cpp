@@ -63,6 +63,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<Request::State*>(user);
     const size_t n = size * count;
     startResponse(state);
+    if (state->bodyLimit > 0 && state->received.load(std::memory_order_relaxed) + n > state->bodyLimit) {
+        state->overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
     if (state->handler) {
         if (!state->handler->onData(data, n)) {
             state->handlerRefused = true;
@@ -98,7 +102,9 @@ void finishTransfer(Request::State* state, CURLcode result) {
     if (state->code >= 400) {
         state->error = Http::statusText(state->code);
     } else if (result != CURLE_OK) {
-        if (state->handlerRefused) {
+        if (state->overLimit) {
+            state->error = "Body longer than " + std::to_string(state->bodyLimit) + " bytes";
+        } else if (state->handlerRefused) {
             state->error = state->handler->failureText();
             if (state->error.empty()) {
                 state->error = "Download aborted by its response handler";
