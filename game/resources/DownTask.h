@@ -41,6 +41,7 @@ public:
     bool download = false;
     bool isDone = false;
     float progress = 0.0f;
+    int loggedPercent = -1;  // the progress last written to the log, in whole per cent
     DownloadExpectation expect;
 
     // Subscribes `listener` (replacing the earlier one).

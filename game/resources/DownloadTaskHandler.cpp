@@ -67,8 +67,9 @@ bool decodesAsSong(const std::string& file) {
 DownloadTaskHandler::DownloadTaskHandler(std::string path, engine::net::Request& request,
                                          DownloadExpectation expect)
     : mPath(std::move(path)), tempPath_(mPath + ".temp"), expect_(std::move(expect)) {
-    FileUtility::CheckFileAndCreateDirWhenNeeded(tempPath_);
-    openTemp("ab");
+    // Only the partial file's length is asked here, on the main thread: its folder and the
+    // file itself are made on the transfer thread when the answer arrives, since creating
+    // files can wait long on a disk busy with other downloads.
     std::error_code ec;
     const auto length = fs::file_size(tempPath_, ec);
     mLocalFileSize = ec ? 0 : length;
@@ -120,10 +121,16 @@ void DownloadTaskHandler::onResponse(long code, std::optional<std::uint64_t> con
     if (code >= 400) {
         return;
     }
-    if (mLocalFileSize > 0 && code != 206) {
+    const bool restart = mLocalFileSize > 0 && code != 206;
+    FileUtility::CheckFileAndCreateDirWhenNeeded(tempPath_);
+    if (!openTemp(restart ? "wb" : "ab")) {
+        failure_ = "Cannot write " + tempPath_;
+        refused_ = true;
+        return;
+    }
+    if (restart) {
         // The server sent the whole file instead of the asked range: start the partial file over.
         engine::Log::info("Range ignored by the server, restarting " + tempPath_);
-        openTemp("wb");
         sha1_.reset();
         mLocalFileSize = 0;
         CurFileSize = 0;

@@ -1,5 +1,6 @@
 #include "game/resources/ResmgrNative.h"
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,16 @@ ResmgrNative::ResmgrNative() {
     localurl = engine::Paths::streamingAssetsUrl();
     cacheurl = (engine::Paths::persistentDataPath() / "vercache").string();
     verLocal = std::make_shared<LocalVersion>();
-    availableMemory = [] { return static_cast<long long>(CommonUtil::GetAvailableMemory()); };
+    // Reading the system's memory figures costs about a millisecond of the frame: a burst of
+    // requests shares one reading a second.
+    availableMemory = [last = std::chrono::steady_clock::time_point{}, mib = 0LL]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (last == std::chrono::steady_clock::time_point{} || now - last >= std::chrono::seconds(1)) {
+            mib = static_cast<long long>(CommonUtil::GetAvailableMemory());
+            last = now;
+        }
+        return mib;
+    };
     availableDisk = [this] { return freeDiskBytes(cacheurl); };
     unsizedDownloadLimit =
         static_cast<std::uint64_t>(std::max(1ll, engine::Config::getInt("unsizedDownloadLimitMb", 64))) << 20;
@@ -514,9 +524,14 @@ bool ResmgrNative::stepRunner(size_t& i) {
     }
     auto t = r.task;
     if (t->onProgress) {
-        t->OnProgress(www->downloadProgress());
-        if (t->download) {
-            GameLog::Debug("(GameLog)=> 下载链接进度 {0} : {1}", t->path, www->downloadProgress());
+        const float progress = www->downloadProgress();
+        t->OnProgress(progress);
+        // One line per whole per cent, not one per frame: each line is a write to the log
+        // file, and the frame pays for it while large files stream to the same disk.
+        if (const int percent = static_cast<int>(progress * 100.0f);
+            t->download && percent != t->loggedPercent) {
+            t->loggedPercent = percent;
+            GameLog::Debug("(GameLog)=> 下载链接进度 {0} : {1}", t->path, progress);
         }
     }
     if (r.Watchdog()) {

@@ -2,7 +2,7 @@
 
 namespace arcroll {
 
-StreamHasher::StreamHasher() : thread_([this] { run(); }) {}
+StreamHasher::StreamHasher() = default;
 
 StreamHasher::~StreamHasher() {
     {
@@ -10,11 +10,17 @@ StreamHasher::~StreamHasher() {
         stop_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 void StreamHasher::feed(const char* data, std::size_t size) {
     std::unique_lock lock(m_);
+    if (!thread_.joinable()) {
+        // Started by the first bytes, on the thread that feeds them, not where the hasher is made.
+        thread_ = std::thread([this] { run(); });
+    }
     cv_.wait(lock, [&] { return backlog_ < kMaxBacklog; });
     std::string chunk;
     if (!spare_.empty()) {

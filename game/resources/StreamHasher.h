@@ -14,7 +14,8 @@ namespace arcroll {
 
 // SHA-1 of a byte stream, computed on a thread of its own so that hashing a
 // large download overlaps with receiving and writing it. feed() copies the
-// bytes and returns at once unless the backlog is full.
+// bytes and returns at once unless the backlog is full. The thread starts with
+// the first bytes.
 class StreamHasher {
 public:
     StreamHasher();
