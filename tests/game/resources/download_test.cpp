@@ -158,6 +158,13 @@ TEST_F(Downloads, HostileAnswersFailAndLeaveNothingBehind) {
              return reply;
          },
          "", "does not decode"},
+        {"noise for a song", "noise.mp3",
+         [&](const Req&) {
+             Reply reply;
+             reply.body = body;
+             return reply;
+         },
+         "", "does not decode"},
         {"silent after the head", "silent.bin",
          [&](const Req& r) {
              auto reply = HostileServer::serve(body, r);
