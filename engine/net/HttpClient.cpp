@@ -214,6 +214,11 @@ public:
         return pending_;
     }
 
+    void setStallTimeout(int seconds) {
+        std::lock_guard lock(mutex_);
+        stallSeconds_ = std::max(1, seconds);
+    }
+
     void setCaFile(std::string file) {
         std::lock_guard lock(mutex_);
         caFile_ = std::move(file);
@@ -238,6 +243,8 @@ private:
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stallSeconds_);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
         // Certificates and host names are always checked; a test CA may replace the system store.
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -355,6 +362,7 @@ private:
     std::atomic<bool> commands_{false};     // adds or aborts wait in the lists
     std::atomic<bool> finishedAny_{false};  // finished_ may hold transfers
     std::string caFile_;
+    long stallSeconds_ = 30;
     size_t pending_ = 0;
     std::vector<StatePtr> incoming_;
     std::vector<StatePtr> aborts_;
@@ -390,6 +398,9 @@ void poll() {
 }
 std::size_t pendingCount() {
     return g_clientGone ? 0 : client().pending();
+}
+void setStallTimeout(int seconds) {
+    client().setStallTimeout(seconds);
 }
 void setCaFile(const std::filesystem::path& pemFile) {
     client().setCaFile(pemFile.string());

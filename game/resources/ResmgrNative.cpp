@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/storage/Paths.h"
 #include "engine/text/Format.h"
@@ -14,6 +13,7 @@
 #include "game/core/GameLog.h"
 #include "game/data/CommonUtil.h"
 #include "game/resources/FileUtility.h"
+#include "game/resources/ResNames.h"
 #include "game/resources/VersionFormat.h"
 
 namespace arcroll {
@@ -76,8 +76,7 @@ ResmgrNative::ResmgrNative() {
         return mib;
     };
     availableDisk = [this] { return freeDiskBytes(cacheurl); };
-    unsizedDownloadLimit =
-        static_cast<std::uint64_t>(std::max(1ll, engine::Config::getInt("unsizedDownloadLimitMb", 64))) << 20;
+    unsizedDownloadLimit = ResNames::UnsizedDownloadLimit();
 }
 
 void ResmgrNative::BeginInit(std::string remoteURL, InitCallback onInit, std::vector<std::string> groups,

@@ -200,6 +200,7 @@ void ResourceManager::urlDownload(const std::string& url,
 engine::Task ResourceManager::IEUrlDownload(std::string url,
                                             std::function<void(const std::optional<std::string>&)> onload) {
     auto request = engine::net::Request::create(url);
+    request->setBodyLimit(ResNames::UnsizedDownloadLimit());
     request->send();
     while (!request->isDone()) {
         co_await engine::nextFrame();
@@ -212,6 +213,7 @@ engine::Task ResourceManager::IEUrlDownload(std::string url,
 engine::Task ResourceManager::IEGet(std::string url, bool audio,
                                     std::function<void(const RequestPtr&)> done) {
     auto request = engine::net::Request::create(url);
+    request->setBodyLimit(ResNames::UnsizedDownloadLimit());
     if (audio) {
         request->setResponseKind(engine::net::ResponseKind::Audio);
     }

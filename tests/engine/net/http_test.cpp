@@ -241,6 +241,29 @@ TEST_F(HttpTest, BodyLimitCutsAnEndlessAnswer) {
     EXPECT_EQ(fits->data(), body_);
 }
 
+// No request waits for ever, even where no watchdog of the game looks at it: a
+// server that goes silent, before its head or half way through the body, fails it.
+TEST_F(HttpTest, SilentServerFailsTheRequestAfterTheStallTimeout) {
+    using arcroll::testsupport::HostileServer;
+    Http::setStallTimeout(1);
+    HostileServer halfway([](const HostileServer::Request&) {
+        HostileServer::Reply reply;
+        reply.body = std::string(5000, 'x');
+        reply.sendOnly = 1000;
+        reply.silentAfter = true;
+        return reply;
+    });
+    arcroll::testsupport::SilentListener silent;
+    for (const std::string& url : {halfway.baseUrl() + "/a", silent.baseUrl() + "/b"}) {
+        SCOPED_TRACE(url);
+        auto r = Request::create(url);
+        r->send();
+        ASSERT_TRUE(waitDone(r, std::chrono::seconds(60)));
+        EXPECT_NE(r->error().find("too slow"), std::string::npos) << r->error();
+    }
+    Http::setStallTimeout(30);
+}
+
 TEST(HttpTls, SelfSignedServerIsRefusedUnlessItsCaIsTrusted) {
     TempDir root;
     arcroll::testsupport::writeFile(root.path() / "a.txt", "secret");
