@@ -45,7 +45,20 @@ void StreamHasher::reset() {
 std::string StreamHasher::finishBase64() {
     std::unique_lock lock(m_);
     cv_.wait(lock, [&] { return chunks_.empty() && !busy_; });
-    return sha1_.finishBase64();
+    std::string digest = sha1_.finishBase64();
+    // Its buffers and its thread go here, on the thread that finished the stream, so that the
+    // owner's destruction (on the main thread, in a frame) has nothing large left to free.
+    spare_.clear();
+    spare_.shrink_to_fit();
+    stop_ = true;
+    lock.unlock();
+    cv_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    lock.lock();
+    stop_ = false;
+    return digest;
 }
 
 void StreamHasher::run() {

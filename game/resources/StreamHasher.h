@@ -27,7 +27,8 @@ public:
     void feed(const char* data, std::size_t size);
     // Forgets everything fed so far.
     void reset();
-    // Waits for the backlog and returns the Base64 digest; the hasher starts over afterwards.
+    // Waits for the backlog and returns the Base64 digest; the hasher starts over afterwards
+    // (its thread ends here and starts again with the next bytes).
     std::string finishBase64();
 
 private:
