@@ -328,8 +328,7 @@ void ResmgrNative::Load(const std::string& url, const std::string& path, const s
     ++taskState.taskcount;
 }
 
-void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& tag, LoadCallback onLoad,
-                                  ProgressCallback onProgress, bool download, DownloadExpectation expect) {
+std::string ResmgrNative::RemoteUrl(const std::string& path) const {
     std::string rel = path;
     for (size_t p; (p = rel.find("//")) != std::string::npos;) {
         rel.replace(p, 2, "/");
@@ -338,8 +337,13 @@ void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& ta
     if (auto p = url.find("{0}"); p != std::string::npos) {
         url.replace(p, 3, rel);
     }
+    return url;
+}
+
+void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& tag, LoadCallback onLoad,
+                                  ProgressCallback onProgress, bool download, DownloadExpectation expect) {
     expect.unsizedLimit = unsizedDownloadLimit;
-    Load(url, path, tag, std::move(onLoad), std::move(onProgress), download, std::move(expect));
+    Load(RemoteUrl(path), path, tag, std::move(onLoad), std::move(onProgress), download, std::move(expect));
 }
 
 void ResmgrNative::LoadFromStreamingAssets(const std::string& path, const std::string& tag,

@@ -136,6 +136,8 @@ public:
     // The queue's only entrance; a URL already queued only takes over the callbacks.
     void Load(const std::string& url, const std::string& path, const std::string& tag, LoadCallback onLoad,
               ProgressCallback onProgress, bool remote, DownloadExpectation expect = {});
+    // The server's URL of `path` (remoteurl with "{0}" replaced, "//" made "/").
+    std::string RemoteUrl(const std::string& path) const;
     void LoadFromRemote(const std::string& path, const std::string& tag, LoadCallback onLoad,
                         ProgressCallback onProgress, bool download, DownloadExpectation expect = {});
     void LoadFromStreamingAssets(const std::string& path, const std::string& tag, LoadCallback onLoad);

@@ -13,11 +13,13 @@ void ServerLists::WhenRead(const std::string& group, Ready ready) {
         return;
     }
     slot.waiting.push_back(std::move(ready));
-    if (slot.waiting.size() > 1) {
-        return;  // its request is on the way
+    auto& store = ResmgrNative::Instance();
+    const std::string path = group + ".ver.txt";
+    if (slot.waiting.size() > 1 && store.taskList.count(store.RemoteUrl(path))) {
+        return;  // its request is on the way (asked again when the queue has forgotten it)
     }
-    ResmgrNative::Instance().LoadFromRemote(
-        group + ".ver.txt", group,
+    store.LoadFromRemote(
+        path, group,
         [this, group](const RequestPtr& request, const std::string&) { onAnswer(group, request); }, nullptr,
         false);
 }
