@@ -14,6 +14,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/text/RectPacker.h"
 #include "tools/atlas/GameScreenSprites.h"
+#include "tools/atlas/SetScreenSprites.h"
 #include "tools/atlas/Sprites.h"
 
 namespace {
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
     if (!error.empty() || !writeAtlas(out, "common", arcroll::atlas::commonSprites(), error) ||
         !writeAtlas(out, "main", arcroll::atlas::mainSprites(), error) ||
         !writeAtlas(out, "game", arcroll::atlas::gameSprites(), error) ||
+        !writeAtlas(out, "set", arcroll::atlas::setSprites(), error) ||
         !writeAtlas(out, "songicon", arcroll::atlas::songIconSprites(ids), error)) {
         std::fprintf(stderr, "arcroll_atlas: %s\n", error.c_str());
         return 1;
