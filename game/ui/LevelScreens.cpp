@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioScript.h"
 #include "game/data/GlobalFunc.h"
+#include "game/data/LocalizationText.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/ui/GameLoadLayer.h"
 #include "game/ui/GameReliveLayer.h"
@@ -28,6 +29,7 @@ void registerUiLayers() {
             .field("mOpenMode", &LayerBase::mOpenMode)
             .field("mCloseMode", &LayerBase::mCloseMode);
         engine::ComponentRegistry::instance().add<ToastScript>("ToastScript");
+        LocalizationText::registerComponent();
         GameUILayer::registerComponent();
         GameReliveLayer::registerComponent();
         GameLoadLayer::registerComponent();
