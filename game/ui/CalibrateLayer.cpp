@@ -7,7 +7,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "engine/text/Format.h"
 #include "engine/text/Numbers.h"
 #include "engine/ui/UiActions.h"
 #include "game/audio/AudioScript.h"
@@ -155,18 +154,15 @@ void CalibrateLayer::onClickBack() {
 }
 
 void CalibrateLayer::refreshTexts() {
-    const LanguagesManager& texts = LanguagesManager::Instance();
+    const LanguagesManager& texts = *LanguagesManager::Instance();
     if (engine::ui::Text* taps = text_taps.get()) {
-        taps->setText(engine::text::formatText(texts.Name("CalibrateTaps"), calibration_.tapCount(),
-                                               OffsetCalibration::kMinTaps));
+        taps->setText(texts.Name("CalibrateTaps", calibration_.tapCount(), OffsetCalibration::kMinTaps));
     }
     if (engine::ui::Text* audio = text_audioOffset.get()) {
-        audio->setText(
-            engine::text::formatText(texts.Name("CalibrateAudio"), ms(TimingOffsets::AudioOffsetMs())));
+        audio->setText(texts.Name("CalibrateAudio", ms(TimingOffsets::AudioOffsetMs())));
     }
     if (engine::ui::Text* visual = text_visualOffset.get()) {
-        visual->setText(
-            engine::text::formatText(texts.Name("CalibrateVisual"), ms(TimingOffsets::VisualOffsetMs())));
+        visual->setText(texts.Name("CalibrateVisual", ms(TimingOffsets::VisualOffsetMs())));
     }
 }
 

@@ -47,7 +47,7 @@ void UILanguageItem::onToggle(bool isOn) {
         return;
     }
     GameData::SetLanguage(data);
-    LanguagesManager::Instance().InitLanguage();
+    LanguagesManager::Instance()->InitLanguage();
     if (LanguageLayer* screen = LanguageLayer::instance()) {
         screen->Close();
     }
@@ -77,7 +77,7 @@ void LanguageLayer::start() {
     if (!item || !parent) {
         return;
     }
-    const LanguagesManager& languages = LanguagesManager::Instance();
+    const LanguagesManager& languages = *LanguagesManager::Instance();
     if (auto* content = parent->gameObject()->getComponent<engine::ui::RectTransform>()) {
         const auto* itemRect = item->gameObject()->getComponent<engine::ui::RectTransform>();
         const float h = itemRect ? itemRect->sizeDelta.y + kItemSpacing : 0.0f;
