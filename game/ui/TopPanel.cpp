@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
 #include "game/data/GameData.h"
+#include "game/data/LanguagesManager.h"
 
 namespace arcroll {
 namespace {
@@ -46,7 +47,7 @@ void TopPanel::RefreshUI() {
     show(text_diamond, std::to_string(GameData::getMyDiamond()));
     show(text_star, std::to_string(GameData::getStar()));
     show(text_myName, GameData::getMyName());
-    show(text_level, engine::text::formatText("Lv{0}", GameData::getMyLevel()));
+    show(text_level, LanguagesManager::Instance()->Name("Lv{0}", GameData::getMyLevel()));
     placeGroup(text_diamond, kDiamondGroupPosition);
     placeGroup(text_star, kStarGroupPosition);
 }
