@@ -10,19 +10,18 @@
 #include "engine/ui/Text.h"
 #include "game/data/LanguagesManager.h"
 #include "game/data/TableTextSource.h"
+#include "game/ui/LanguageLayer.h"
+#include "game/ui/RateLayer.h"
 
 namespace arcroll::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsRender : public MenuRenderScene, public ::testing::WithParamInterface<const char*> {
+// The menus in one language, with the shipped settings and Languages table.
+class SettingsRenderScene : public MenuRenderScene {
 protected:
-    void SetUp() override {
-        MenuRenderScene::SetUp();
-        if (IsSkipped()) {
-            return;
-        }
+    void useLanguage(const std::string& language) {
         std::string error;
         ASSERT_TRUE(engine::Config::loadDefaults(
             std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
@@ -36,12 +35,29 @@ protected:
             s << in.rdbuf();
             return s.str();
         });
-        GameData::SetLanguage(GetParam());
+        GameData::SetLanguage(language);
         LanguagesManager::Instance()->InitLanguage();
     }
     void TearDown() override {
         TableTextSource::SetTableTexts(nullptr);
         MenuRenderScene::TearDown();
+    }
+    // Keeps the last frame as build/<preset>/shots/<name>.png.
+    void keepShot(const std::string& name) {
+        const fs::path shots = fs::path(ARCROLL_ASSETS_DIR).parent_path() / "shots";
+        fs::create_directories(shots);
+        std::string error;
+        EXPECT_TRUE(system_->saveScreenshot((shots / (name + ".png")).string(), error)) << error;
+    }
+};
+
+class SettingsRender : public SettingsRenderScene, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        SettingsRenderScene::SetUp();
+        if (!IsSkipped()) {
+            useLanguage(GetParam());
+        }
     }
 };
 
@@ -75,6 +91,49 @@ TEST_P(SettingsRender, TheTitleIsDrawnInItsRectangleWithNoMissingLetters) {
         }
     }
     EXPECT_GT(lit, 60) << GetParam();
+}
+
+class SettingsPopupsRender : public SettingsRenderScene {
+protected:
+    void SetUp() override {
+        SettingsRenderScene::SetUp();
+        if (!IsSkipped()) {
+            useLanguage("English");
+        }
+    }
+};
+
+TEST_F(SettingsPopupsRender, TheChosenStarsTheCurrentLanguageAndTheBeatLightShow) {
+    auto* rate = LayerManager::ShowLayer(Consts::Layer::RateLayer)->gameObject()->getComponent<RateLayer>();
+    rate->onClickStar(3);
+    runSeconds(0.1);
+    grab();
+    keepShot("RateLayer_English");
+    const glm::vec2 centre{0.5f, 0.55f};
+    const glm::ivec3 lit = colourAt(rate->starLst[3].get()->gameObject(), centre);
+    const glm::ivec3 unlit = colourAt(rate->starLst[4].get()->gameObject(), centre);
+    EXPECT_GT(lit.r, 200);  // gold
+    EXPECT_GT(lit.r, lit.b + 80);
+    EXPECT_LT(unlit.r, 80);  // the empty star's navy
+    rate->onClickClose();
+
+    LayerManager::ShowLayer(Consts::Layer::LanguageLayer);
+    runSeconds(0.1);
+    grab();
+    keepShot("LanguageLayer_English");
+    engine::GameObject* root = LanguageLayer::instance()->root.get()->gameObject();
+    const glm::ivec3 tick = colourAt(root->findChild("English/check"), {0.5f, 0.2f});
+    EXPECT_GT(tick.g, 200);  // the cyan tick on the language in use
+    EXPECT_LT(tick.r, 120);
+    EXPECT_LT(colourAt(root->findChild("French/check"), {0.5f, 0.2f}).g, 120);  // no tick on the others
+    LanguageLayer::instance()->Close();
+
+    LayerManager::ShowLayer(Consts::Layer::CalibrateLayer);
+    runSeconds(0.1);
+    grab();
+    keepShot("CalibrateLayer_English");
+    const glm::ivec3 rim = colourAt(find("Canvas_High/CalibrateLayer(Clone)/panel/pad"), {0.5f, 0.043f});
+    EXPECT_GT(rim.g, 200);  // the pad's cyan rim
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SettingsRender, ::testing::Values("English", "Arabic", "Thai", "Japanese"),
