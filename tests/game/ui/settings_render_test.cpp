@@ -7,7 +7,9 @@
 
 #include "MenuRender.h"
 #include "engine/platform/Config.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/data/CommonUtil.h"
 #include "game/data/LanguagesManager.h"
 #include "game/data/TableTextSource.h"
 #include "game/ui/LanguageLayer.h"
@@ -103,7 +105,7 @@ protected:
     }
 };
 
-TEST_F(SettingsPopupsRender, TheChosenStarsTheCurrentLanguageAndTheBeatLightShow) {
+TEST_F(SettingsPopupsRender, TheChosenStarsInGoldOrGreyTheTickOnTheLanguageInUseAndThePad) {
     auto* rate = LayerManager::ShowLayer(Consts::Layer::RateLayer)->gameObject()->getComponent<RateLayer>();
     rate->onClickStar(3);
     runSeconds(0.1);
@@ -115,6 +117,15 @@ TEST_F(SettingsPopupsRender, TheChosenStarsTheCurrentLanguageAndTheBeatLightShow
     EXPECT_GT(lit.r, 200);  // gold
     EXPECT_GT(lit.r, lit.b + 80);
     EXPECT_LT(unlit.r, 80);  // the empty star's navy
+    // The grey material draws the gold star in grey.
+    auto* filled = rate->starLst[3].get()->gameObject()->child(0)->getComponent<engine::ui::Image>();
+    CommonUtil::setGray(filled, true);
+    runSeconds(0.05);
+    grab();
+    const glm::ivec3 gray = colourAt(rate->starLst[3].get()->gameObject(), centre);
+    EXPECT_GT(gray.r, 100);
+    EXPECT_LE(std::abs(gray.r - gray.b), 3);
+    EXPECT_LE(std::abs(gray.r - gray.g), 3);
     rate->onClickClose();
 
     LayerManager::ShowLayer(Consts::Layer::LanguageLayer);
