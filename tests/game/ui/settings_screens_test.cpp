@@ -15,6 +15,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/Config.h"
+#include "engine/scene/Template.h"
 #include "engine/text/Numbers.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -485,6 +486,19 @@ TEST(OffsetCalibrationRules, TheMedianOfTheNearestBeatDifferences) {
     c.addTap(4.14);
     ASSERT_TRUE(c.offsetMs().has_value());
     EXPECT_NEAR(*c.offsetMs(), 40.0, 1e-6);  // the middle two of the eight sorted differences
+}
+
+TEST(SettingsTemplates, LoadWithoutUnknownFieldsOrDanglingPaths) {
+    engine::ui::UiSystem::registerComponents();
+    registerUiLayers();
+    const std::string folder = std::string(ARCROLL_SOURCE_DIR) + "/content/Resources/Prefabs/Layers/";
+    for (const char* name : {"SetLayer", "LanguageLayer", "RateLayer", "CalibrateLayer"}) {
+        std::vector<engine::TemplateError> errors;
+        EXPECT_TRUE(engine::Template::loadFile(folder + name + ".json", &errors)) << name;
+        for (const auto& e : errors) {
+            ADD_FAILURE() << name << ": " << e.toString();
+        }
+    }
 }
 
 }  // namespace
