@@ -78,9 +78,12 @@ void ReviewUtils::Rate() {
     startTask(rateTask());
 }
 
+// The waits look through plain pointers: this compiler destroys what a co_await temporary captures
+// twice, which would release a shared flag early.
 engine::Task ReviewUtils::requestTask() {
     co_await engine::waitUntil([this] { return _reviewManager != nullptr; });
     auto answered = std::make_shared<bool>(false);
+    const bool* done = answered.get();
     engine::Ref<ReviewUtils> self(this);
     _reviewManager->RequestReviewFlow(
         [self, answered](std::shared_ptr<const ReviewInfo> info, const std::string& error) {
@@ -96,14 +99,15 @@ engine::Task ReviewUtils::requestTask() {
             }
             me->_playReviewInfo = std::move(info);
         });
-    co_await engine::waitUntil([answered] { return *answered; });
+    co_await engine::waitUntil([done] { return *done; });
 }
 
 engine::Task ReviewUtils::rateTask() {
     co_await engine::waitUntil([this] { return _reviewManager != nullptr; });
     auto finished = std::make_shared<bool>(false);
+    const bool* done = finished.get();
     _reviewManager->LaunchReviewFlow(_playReviewInfo, [finished] { *finished = true; });
-    co_await engine::waitUntil([finished] { return *finished; });
+    co_await engine::waitUntil([done] { return *done; });
     _playReviewInfo = nullptr;
 }
 

@@ -342,9 +342,9 @@ TEST_F(SettingsScreens, TheLanguageListShowsEachNameAndSwitchingChangesEveryText
     EXPECT_EQ(languages.currentLanguage, "French");
     EXPECT_EQ(text(title), "Paramètres");  // the settings screen behind it follows at once
     EXPECT_EQ(text(std::string(kSet) + "/panel/row_vibrate/label"), "Vibrations");
+    EXPECT_FALSE(english->isOn);
     run();
     EXPECT_EQ(find(kLanguage), nullptr);
-    EXPECT_FALSE(english->isOn);
 }
 
 TEST_F(SettingsScreens, TheSettingsOpenFromTheTabTheGearAndTheResultsScreen) {
