@@ -67,12 +67,7 @@ TEST_P(SettingsRender, TheTitleIsDrawnInItsRectangleWithNoMissingLetters) {
     ASSERT_NE(LayerManager::ShowLayer(Consts::Layer::SetLayer), nullptr);
     runSeconds(0.2);
     grab();
-    const fs::path shots = fs::path(ARCROLL_ASSETS_DIR).parent_path() / "shots";
-    fs::create_directories(shots);
-    std::string error;
-    EXPECT_TRUE(
-        system_->saveScreenshot((shots / (std::string("SetLayer_") + GetParam() + ".png")).string(), error))
-        << error;
+    keepShot(std::string("SetLayer_") + GetParam());
 
     engine::GameObject* title = find("Canvas_High/SetLayer(Clone)/panel/title");
     ASSERT_NE(title, nullptr);
