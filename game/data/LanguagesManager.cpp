@@ -5,6 +5,7 @@
 #include "engine/scene/MessageBus.h"
 #include "game/core/GameLog.h"
 #include "game/data/EMessageType.h"
+#include "game/data/FontManager.h"
 #include "game/data/GameData.h"
 #include "game/data/TableParser.h"
 
@@ -189,6 +190,7 @@ std::size_t LanguagesManager::LanguageChangeHandlerCount() const {
 }
 
 void LanguagesManager::announceChange() {
+    FontManager::UseLanguageFonts(currentLanguage);
     // A snapshot: handlers that register or leave while these run take effect next time.
     const auto handlers = OnLanguageChange.load();
     if (handlers->empty()) {

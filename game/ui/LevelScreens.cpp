@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioScript.h"
+#include "game/data/CustomFontImportor.h"
 #include "game/data/GlobalFunc.h"
 #include "game/data/LocalizationText.h"
 #include "game/gameplay/GameLayer.h"
@@ -30,6 +31,7 @@ void registerUiLayers() {
             .field("mCloseMode", &LayerBase::mCloseMode);
         engine::ComponentRegistry::instance().add<ToastScript>("ToastScript");
         LocalizationText::registerComponent();
+        CustomFontImportor::registerComponent();
         GameUILayer::registerComponent();
         GameReliveLayer::registerComponent();
         GameLoadLayer::registerComponent();

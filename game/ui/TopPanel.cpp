@@ -5,6 +5,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
+#include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
 #include "game/data/LanguagesManager.h"
 
@@ -39,6 +40,22 @@ void TopPanel::registerComponent() {
         .field("text_level", &TopPanel::text_level)
         .field("btn_diamond", &TopPanel::btn_diamond)
         .field("btn_star", &TopPanel::btn_star);
+}
+
+void TopPanel::awake() {
+    engine::Ref<TopPanel> self(this);
+    // Set here, not copied: a clone listens for itself.
+    languageListener_ =
+        engine::MessageBus::shared().addListener(EMessageType::LanguagleChangeUI, [self](const std::any&) {
+            if (TopPanel* panel = self.get()) {
+                panel->RefreshUI();
+            }
+        });
+}
+
+void TopPanel::onDestroy() {
+    engine::MessageBus::shared().removeListener(languageListener_);
+    languageListener_ = 0;
 }
 
 void TopPanel::RefreshUI() {
