@@ -17,6 +17,7 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/MainScreens.h"
 #include "game/ui/MenuLayers.h"
+#include "game/ui/SettingsScreens.h"
 #include "game/ui/ToastScript.h"
 
 namespace arcroll {
@@ -36,6 +37,7 @@ void registerUiLayers() {
         GameLoadLayer::registerComponent();
         registerMenuLayers();
         registerMainScreens();
+        registerSettingsScreens();
         return true;
     }();
     (void)done;

@@ -139,7 +139,13 @@ public:
     int playCount = 0;
     int sceneId = 0;
     std::map<int, SongListData> songs;
+    float sensitivityValue = 1.2f;
+    float audioOffsetSeconds = 0.0f;
+    float visualOffsetSeconds = 0.0f;
     void addPlayCount() override { ++playCount; }
+    float sensitivity() const override { return sensitivityValue; }
+    float audioOffset() const override { return audioOffsetSeconds; }
+    float visualOffset() const override { return visualOffsetSeconds; }
     void setSceneId(int id) override { sceneId = id; }
     int isFirstEnter() const override { return firstEnter; }
     int skinId() const override { return 5001; }

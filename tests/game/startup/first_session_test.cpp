@@ -249,6 +249,12 @@ TEST_P(FirstSession, GuideSongResultsSongListSongReplayThenTheLoadingScreenNextT
         EXPECT_EQ(GameLayer::lastRun().songListData.id, 1003);
         EXPECT_TRUE(GameLayer::lastRun().isEnd);
 
+        // The second three-star run asks for a rating; the player closes the prompt, then the show goes on.
+        engine::GameObject* rateClose =
+            engine::GameObject::find("Canvas_High/RateLayer(Clone)/panel/closeBtn");
+        ASSERT_NE(rateClose, nullptr) << Launch::openLayers();
+        rateClose->getComponent<engine::ui::Button>()->press();
+
         // Replay, and its results.
         ASSERT_TRUE(game.press(GameOverLayer::Instance()->gameObject(), "GameOverLayer.onClickReplay"))
             << Launch::openLayers();
