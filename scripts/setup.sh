@@ -11,6 +11,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-noto-core fonts-dejavu-core
   libmpg123-dev libsndfile1-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
   ca-certificates  # the trust store the HTTP client verifies servers against
+  zlib1g-dev  # gzip bodies of the analytics uploads
   nlohmann-json3-dev libpugixml-dev libstb-dev
   # content tools (build time only)
   lame
