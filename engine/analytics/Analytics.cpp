@@ -80,6 +80,11 @@ struct Hub {
         event.service = service;
         event.kind = kind;
         event.name = name;
+        if (!isValidUtf8(name)) {
+            event.name = repairedUtf8(name);
+            Log::warning("Analytics: event name \"" + event.name +
+                         "\" was not valid UTF-8; broken bytes sent as U+FFFD");
+        }
         if (!properties.is_object()) {
             properties = Properties::object();
         }
