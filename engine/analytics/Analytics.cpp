@@ -69,7 +69,12 @@ struct Hub {
     Clock::time_point lastDropReport{};
     bool dropReported = false;
 
+    std::vector<std::pair<std::string, std::string>> closeEvents;
+
     ~Hub() {
+        for (const auto& [service, name] : closeEvents) {
+            add(service, "track", name, Properties::object());
+        }
         commit();
         sinks.clear();
         queue.reset();  // the uploader stops before the queue closes
@@ -233,6 +238,17 @@ void Analytics::setSuperProperty(std::string_view service, std::string_view name
         Properties all = it != h->supers.end() ? *it->second : Properties::object();
         all[std::string(name)] = std::move(value);
         setSuperProperties(service, std::move(all));
+    }
+}
+
+void Analytics::setCloseEvent(std::string_view service, std::string_view name) {
+    if (auto& h = hub()) {
+        for (const auto& [s, n] : h->closeEvents) {
+            if (s == service && n == name) {
+                return;
+            }
+        }
+        h->closeEvents.emplace_back(service, name);
     }
 }
 

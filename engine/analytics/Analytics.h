@@ -54,6 +54,9 @@ void setSuperProperties(std::string_view service, Properties properties);
 // Adds to or replaces one of the service's super properties.
 void setSuperProperty(std::string_view service, std::string_view name, Properties value);
 
+// An event (without properties) the hub tracks for `service` when it closes, before its last commit.
+void setCloseEvent(std::string_view service, std::string_view name);
+
 // Ends the frame: commits its events, then lets the uploader start and notice transfers.
 void endFrame();
 // Runs endFrame() at the end of every frame of `engine` (once per Engine) and polls the HTTP client.
