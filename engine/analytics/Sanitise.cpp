@@ -1,47 +1,13 @@
 #include "engine/analytics/Sanitise.h"
 
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/text/Utf8.h"
 
 namespace engine::analytics {
 namespace {
-
-// The length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t validSequence(std::string_view text) {
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    if (b0 < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    std::uint32_t lowest = 0;
-    std::uint32_t code = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, lowest = 0x80, code = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, lowest = 0x800, code = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, lowest = 0x10000, code = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (b & 0x3F);
-    }
-    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    return length;
-}
 
 void logRepair(std::string_view eventName, std::string_view key, std::string_view what) {
     Log::warning("Analytics: property \"" + repairedUtf8(key) + "\" of event \"" + repairedUtf8(eventName) +
@@ -76,35 +42,11 @@ int sanitiseValue(Properties& value, std::string_view eventName, std::string_vie
 }  // namespace
 
 bool isValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        // ASCII runs are the common case.
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t n = validSequence(text.substr(i));
-        if (n == 0) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
+    return text::utf8IsValid(text);
 }
 
 std::string repairedUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = validSequence(text.substr(i));
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
+    return text::utf8Encode(text::utf8Decode(text));
 }
 
 int sanitise(Properties& properties, std::string_view eventName) {

@@ -15,7 +15,7 @@ int sanitise(Properties& properties, std::string_view eventName);
 
 // True when `text` is valid UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(std::string_view text);
-// `text` with every invalid sequence replaced by U+FFFD.
+// `text` with every invalid byte replaced by U+FFFD.
 std::string repairedUtf8(std::string_view text);
 
 }  // namespace engine::analytics
