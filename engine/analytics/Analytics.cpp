@@ -59,7 +59,8 @@ struct Hub {
     std::string session;
     std::string device;
     std::int64_t seq = 0;
-    std::vector<AnalyticsEvent> pending;
+    // The frame's events; ids are drawn when tracked and written out as text at the commit.
+    std::vector<std::pair<AnalyticsEvent, Uuid>> pending;
     std::map<std::string, std::shared_ptr<const Properties>, std::less<>> supers;
     std::shared_ptr<QueueSink> queue;  // null when the queue could not be opened
     std::vector<std::shared_ptr<EventSink>> sinks;
@@ -98,11 +99,10 @@ struct Hub {
         if (auto it = supers.find(service); it != supers.end()) {
             event.superProperties = it->second;
         }
-        event.uuid = newUuid();
         event.timeMs = nowMs();
         event.session = session;
         event.seq = seq++;
-        pending.push_back(std::move(event));
+        pending.emplace_back(std::move(event), newUuidBits());
         ++tracked;
     }
 
@@ -133,10 +133,19 @@ struct Hub {
 
     void commit() {
         if (!pending.empty()) {
-            auto events = std::move(pending);
-            pending.clear();
-            for (const auto& event : events) {
-                const std::string text = toJsonText(event);
+            // Sinks only record here; nothing tracks meanwhile, so the list is walked in place and
+            // keeps its capacity for the next frame.
+            // Events of a frame mostly share one set of super properties: written once.
+            const Properties* supers = nullptr;
+            std::string supersText = "{}";
+            for (auto& [event, id] : pending) {
+                event.uuid = id.text();
+                if (event.superProperties.get() != supers) {
+                    supers = event.superProperties.get();
+                    supersText =
+                        supers ? supers->dump(-1, ' ', false, Properties::error_handler_t::replace) : "{}";
+                }
+                const std::string text = toJsonText(event, &supersText);
                 if (queue) {
                     queue->record(event, text);
                 }
@@ -150,6 +159,7 @@ struct Hub {
             for (const auto& sink : sinks) {
                 sink->endFrame();
             }
+            pending.clear();
         }
         reportDrops();
     }
@@ -172,6 +182,7 @@ bool Analytics::open(const AnalyticsOptions& options) {
     const auto queueFile = options.dataFolder / "analytics.db";
     std::string error;
     if (auto queue = EventQueue::open(queueFile, error)) {
+        queue->setAutoCheckpoint(false);
         h->device = queue->meta("device_id");
         if (h->device.empty()) {
             h->device = newUuid();

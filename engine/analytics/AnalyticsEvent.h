@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +28,8 @@ struct AnalyticsEvent {
 
 // The event as one JSON object: the row of the queue, the line of the local
 // file and the element of an upload batch (the module's README shows it).
-std::string toJsonText(const AnalyticsEvent& event);
+// `superPropertiesText`, when given, is the super properties already as JSON.
+std::string toJsonText(const AnalyticsEvent& event, const std::string* superPropertiesText = nullptr);
 
 // Milliseconds since 1970 as "2026-12-26T05:40:00.123Z".
 std::string utcText(std::int64_t timeMs);

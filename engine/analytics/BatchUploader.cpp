@@ -22,6 +22,8 @@
 namespace engine::analytics {
 namespace {
 using Clock = std::chrono::steady_clock;
+// The tracking side never checkpoints; this thread does, at most this often while events come in.
+constexpr std::chrono::seconds kCheckpointInterval{1};
 }  // namespace
 
 struct BatchUploader::Lane {
@@ -65,9 +67,8 @@ std::unique_ptr<BatchUploader> BatchUploader::start(const std::filesystem::path&
         lane->receiver = std::move(receiver);
         uploader->lanes_.push_back(std::move(lane));
     }
-    if (!uploader->lanes_.empty()) {
-        uploader->worker_ = std::thread([raw = uploader.get()] { raw->run(); });
-    }
+    // The thread also keeps the WAL short when nothing is sent.
+    uploader->worker_ = std::thread([raw = uploader.get()] { raw->run(); });
     return uploader;
 }
 
@@ -94,6 +95,7 @@ void BatchUploader::notifyCommitted() {
         for (auto& lane : lanes_) {
             lane->maybeQueued = true;
         }
+        checkpointDue_ = true;
         woken_ = true;
     }
     wake_.notify_one();
@@ -155,6 +157,7 @@ bool BatchUploader::idle() const {
 
 void BatchUploader::run() {
     std::mt19937_64 jitter(std::random_device{}());
+    auto lastCheckpoint = Clock::now();
     std::unique_lock lock(mutex_);
     while (!stop_) {
         auto wakeAt = Clock::now() + std::chrono::hours(1);
@@ -182,6 +185,18 @@ void BatchUploader::run() {
                 } else {
                     build(lane, lock);
                 }
+            }
+        }
+        if (checkpointDue_) {
+            const auto due = lastCheckpoint + kCheckpointInterval;
+            if (Clock::now() >= due) {
+                checkpointDue_ = false;
+                lastCheckpoint = Clock::now();
+                lock.unlock();
+                queue_->checkpoint();
+                lock.lock();
+            } else {
+                wakeAt = std::min(wakeAt, due);
             }
         }
         wake_.wait_until(lock, wakeAt, [&] { return stop_ || woken_; });

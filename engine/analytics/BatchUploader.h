@@ -40,7 +40,7 @@ struct Receiver {
 // flight at a time, so each service's events arrive in the order tracked.
 class BatchUploader {
 public:
-    // Opens its own connection to the queue in `queueFile`; null when it cannot.
+    // Opens its own connection to the queue in `queueFile` and starts its thread; null when it cannot.
     static std::unique_ptr<BatchUploader> start(const std::filesystem::path& queueFile,
                                                 std::vector<Receiver> receivers, UploadOptions options);
     ~BatchUploader();
@@ -77,6 +77,7 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool woken_ = false;
+    bool checkpointDue_ = false;
     Stats stats_;
     std::thread worker_;
 };

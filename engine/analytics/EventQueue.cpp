@@ -23,7 +23,8 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS events ("
     " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
     " service TEXT NOT NULL,"
-    " uuid TEXT NOT NULL UNIQUE,"
+    // No index on uuid: ids are random, and an index over them would touch a page per event per frame.
+    " uuid TEXT NOT NULL,"
     " body TEXT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS events_by_service ON events(service, seq);"
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;"
@@ -160,7 +161,7 @@ bool EventQueue::append(const std::vector<NewRow>& rows, std::int64_t maxEvents,
         impl_->logError("starting the frame's write");
         return false;
     }
-    Statement insert(db, "INSERT OR IGNORE INTO events(service, uuid, body) VALUES (?1, ?2, ?3)");
+    Statement insert(db, "INSERT INTO events(service, uuid, body) VALUES (?1, ?2, ?3)");
     bool ok = static_cast<bool>(insert);
     std::int64_t added = 0;
     for (const auto& row : rows) {
@@ -278,6 +279,14 @@ bool EventQueue::setMeta(std::string_view key, std::string_view value) {
     s.text(1, key);
     s.text(2, value);
     return s.step() == SQLITE_DONE;
+}
+
+void EventQueue::setAutoCheckpoint(bool on) {
+    sqlite3_wal_autocheckpoint(impl_->db, on ? 1000 : 0);
+}
+
+void EventQueue::checkpoint() {
+    sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 bool EventQueue::quickCheck() {

@@ -52,6 +52,12 @@ public:
     std::string meta(std::string_view key);
     bool setMeta(std::string_view key, std::string_view value);
 
+    // Whether this connection moves the WAL into the main file by itself after its commits (on by
+    // default). The tracking side turns it off, so a frame never pays for a checkpoint's fsync.
+    void setAutoCheckpoint(bool on);
+    // Moves what it can of the WAL into the main file without waiting for readers.
+    void checkpoint();
+
     // SQLite's quick_check answers "ok".
     bool quickCheck();
     const std::filesystem::path& file() const;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -17,20 +18,58 @@ std::string utcText(std::int64_t timeMs) {
     return text;
 }
 
-std::string toJsonText(const AnalyticsEvent& event) {
-    Properties out = Properties::object();
-    out["uuid"] = event.uuid;
-    out["service"] = event.service;
-    out["kind"] = event.kind;
-    out["name"] = event.name;
-    out["time"] = utcText(event.timeMs);
-    out["timeMs"] = event.timeMs;
-    out["session"] = event.session;
-    out["seq"] = event.seq;
-    out["properties"] = event.properties.is_object() ? event.properties : Properties::object();
-    out["superProperties"] = event.superProperties ? *event.superProperties : Properties::object();
+namespace {
+
+constexpr auto kReplace = Properties::error_handler_t::replace;
+
+// `text` as a JSON string; plain identifiers (the usual names) skip the general escaper.
+void appendQuoted(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+    } else {
+        out += Properties(text).dump(-1, ' ', false, kReplace);
+    }
+}
+
+}  // namespace
+
+std::string toJsonText(const AnalyticsEvent& event, const std::string* superPropertiesText) {
+    // Written field by field: the frame's commit does this for every event.
+    std::string out;
+    out.reserve(320);
+    out += "{\"uuid\":";
+    appendQuoted(out, event.uuid);
+    out += ",\"service\":";
+    appendQuoted(out, event.service);
+    out += ",\"kind\":";
+    appendQuoted(out, event.kind);
+    out += ",\"name\":";
+    appendQuoted(out, event.name);
+    out += ",\"time\":\"";
+    out += utcText(event.timeMs);
+    out += "\",\"timeMs\":";
+    out += std::to_string(event.timeMs);
+    out += ",\"session\":";
+    appendQuoted(out, event.session);
+    out += ",\"seq\":";
+    out += std::to_string(event.seq);
+    out += ",\"properties\":";
     // Values were sanitised when tracked; replacing is the last guard against a throw.
-    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    out += event.properties.is_object() ? event.properties.dump(-1, ' ', false, kReplace) : "{}";
+    out += ",\"superProperties\":";
+    if (superPropertiesText) {
+        out += *superPropertiesText;
+    } else {
+        out += event.superProperties ? event.superProperties->dump(-1, ' ', false, kReplace) : "{}";
+    }
+    out += '}';
+    return out;
 }
 
 }  // namespace engine::analytics

@@ -5,27 +5,34 @@
 
 namespace engine::analytics {
 
-std::string newUuid() {
+Uuid newUuidBits() {
     thread_local std::mt19937_64 random([] {
         std::random_device device;
         std::seed_seq seed{device(), device(), device(), device()};
         return std::mt19937_64(seed);
     }());
-    std::uint64_t high = random();
-    std::uint64_t low = random();
-    high = (high & ~0xF000ull) | 0x4000ull;            // version 4
-    low = (low & ~(0xC0ull << 56)) | (0x80ull << 56);  // variant 10
+    Uuid id{random(), random()};
+    id.high = (id.high & ~0xF000ull) | 0x4000ull;            // version 4
+    id.low = (id.low & ~(0xC0ull << 56)) | (0x80ull << 56);  // variant 10
+    return id;
+}
+
+std::string Uuid::text() const {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string text(36, '-');
+    std::string out(36, '-');
     std::size_t at = 0;
     for (int i = 0; i < 32; ++i) {
         if (at == 8 || at == 13 || at == 18 || at == 23) {
             ++at;
         }
         const std::uint64_t word = i < 16 ? high : low;
-        text[at++] = kHex[(word >> (60 - 4 * (i % 16))) & 0xF];
+        out[at++] = kHex[(word >> (60 - 4 * (i % 16))) & 0xF];
     }
-    return text;
+    return out;
+}
+
+std::string newUuid() {
+    return newUuidBits().text();
 }
 
 std::int64_t nowMs() {

@@ -5,7 +5,15 @@
 
 namespace engine::analytics {
 
-// A random (version 4) UUID in lower-case text, from a generator seeded once per thread.
+// A random (version 4) UUID, from a generator seeded once per thread.
+struct Uuid {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    // "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx" in lower case.
+    std::string text() const;
+};
+Uuid newUuidBits();
+// newUuidBits() as text.
 std::string newUuid();
 // Milliseconds since 1970-01-01 UTC.
 std::int64_t nowMs();

@@ -90,6 +90,7 @@ void CreateAnalyticsObjects() {
 
 Properties ToProperties(const AnalyticProperties& properties) {
     Properties out = Properties::object();
+    out.get_ref<Properties::object_t&>().reserve(properties.size());
     for (const auto& [name, value] : properties) {
         out[name] = valueJson(value);
     }

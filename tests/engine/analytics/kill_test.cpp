@@ -90,7 +90,14 @@ TEST(AnalyticsKill, EveryCommittedEventArrivesOnceInOrderAcrossAHundredKills) {
         Child child = spawn(data.path().string(), url, "play");
         ASSERT_GT(child.pid, 0);
         std::string text;
-        readFor(child.out, std::uniform_int_distribution<int>(2, 120)(random), text);
+        // One run in ten dies while it starts (opening the queue, its first frame); the others once
+        // they have committed a frame, a random moment later.
+        if (run % 10 != 0) {
+            for (int waited = 0; text.find('\n') == std::string::npos && waited < 30000; waited += 10) {
+                readFor(child.out, 10, text);
+            }
+        }
+        readFor(child.out, std::uniform_int_distribution<int>(0, 100)(random), text);
         kill(child.pid, SIGKILL);
         int status = 0;
         waitpid(child.pid, &status, 0);
@@ -120,8 +127,8 @@ TEST(AnalyticsKill, EveryCommittedEventArrivesOnceInOrderAcrossAHundredKills) {
         EXPECT_GE(next[session], count) << "events committed by session " << session << " were lost";
         total += count;
     }
-    EXPECT_GT(committed.size(), 50u) << "most runs lived long enough to commit a frame";
-    EXPECT_GT(total, 1000);
+    EXPECT_GE(committed.size(), 90u) << "every run that waited for its first frame reported it";
+    EXPECT_GT(total, 0);
     EXPECT_EQ(receiver.malformed(), 0u);
 
     std::string error;

@@ -2,6 +2,9 @@
 // stream, Firebase's readiness, Adjust's tokens, the helpers around them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/analytics/Analytics.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
@@ -90,15 +93,18 @@ protected:
                    return l.find(line) != std::string::npos;
                }) != log.end();
     }
-    // Runs frames until Firebase has its answer (its check runs on a thread of its own).
+    // Runs frames until Firebase has its answer (its check runs on a thread of its own), for at most
+    // 20 s of real time.
     bool firebaseSettled() {
-        for (int i = 0; i < 20000; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
             const FirebaseSDK* sdk = FirebaseSDK::Instance();
-            if (sdk && sdk->firebaseStatus() != FirebaseSDK::Status::INIT) {
-                frames(1);  // the status is logged in the next update
+            const bool settled = sdk && sdk->firebaseStatus() != FirebaseSDK::Status::INIT;
+            frames(1);  // a settled status is logged in this frame's update
+            if (settled) {
                 return true;
             }
-            frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return false;
     }

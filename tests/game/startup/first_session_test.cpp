@@ -375,9 +375,11 @@ TEST_P(AnalyticsSession, EveryEventOfTheScreensReachesTheReceiverOnceInOrder) {
             },
             30.0));
     }
+    const auto tracked = committed->events;
+    engine::analytics::Analytics::close();  // the receiver goes with this test
     const auto delivered = receiver.delivered();
     for (const char* service : {"thinking", "firebase"}) {
-        EXPECT_EQ(uuidsOf(delivered, service), uuidsOf(committed->events, service)) << service;
+        EXPECT_EQ(uuidsOf(delivered, service), uuidsOf(tracked, service)) << service;
     }
     EXPECT_EQ(receiver.duplicates(), 0u);
     EXPECT_EQ(receiver.malformed(), 0u);
