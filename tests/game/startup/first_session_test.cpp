@@ -366,12 +366,15 @@ TEST_P(AnalyticsSession, EveryEventOfTheScreensReachesTheReceiverOnceInOrder) {
         cell->onClickPlay();
         ASSERT_TRUE(game.until([] { return GameOverLayer::Instance() != nullptr; }, 400.0));
         ASSERT_TRUE(game.press(GameOverLayer::Instance()->gameObject(), "GameOverLayer.onClickReplay"));
-        // The replay runs once the tap has started it, and everything tracked so far has arrived.
+        // The replay runs once the tap has started it; the tap's event is committed with the next
+        // frame; then everything tracked so far has arrived.
+        int framesPlaying = 0;
         ASSERT_TRUE(game.until(
             [&] {
                 const GameLayer* level = GameLayer::Instance();
-                return level && level->gameState == GameLayer::GameState::Gaming &&
-                       receiver.deliveredCount() == committed->events.size();
+                framesPlaying =
+                    level && level->gameState == GameLayer::GameState::Gaming ? framesPlaying + 1 : 0;
+                return framesPlaying > 1 && receiver.deliveredCount() == committed->events.size();
             },
             30.0));
     }
