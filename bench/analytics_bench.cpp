@@ -1,7 +1,8 @@
 // Analytics costs on the main thread and the uploader's throughput.
 // - BM_TrackVsJson: tracking one event with five properties through the game's
 //   facade into the hub, against building the same JSON object with nlohmann
-//   alone. Goal: the "ratio" counter at most 2.
+//   alone. Goal: the "ratio" counter at most 2. BM_TrackWithDebugLine adds the
+//   game's "[ThinkingAnalytics] <name>" debug line (formatted, dropped by the platform log).
 // - BM_CommitFrame: the end-of-frame commit of 100 events to the durable queue
 //   (one transaction), per frame.
 // - BM_UploadThroughput: events per second from the queue to a loopback receiver,
@@ -55,7 +56,8 @@ engine::analytics::AnalyticsOptions hubOptions(std::string receiverUrl = "") {
 // The main stream started as the game starts it, with its super properties.
 void startStream() {
     engine::Log::setMinimumLevel(engine::LogLevel::Warning);
-    // A shipped build keeps the game's debug lines off; BM_TrackWithDebugLine measures them on.
+    // The goal figure leaves out the game's per-event debug line (the game log above Debug);
+    // BM_TrackWithDebugLine measures it in.
     arcroll::GameLog::DebugLevel = arcroll::GameLog::EDebugLevel::Info;
     arcroll::AnalyticDataHelper::ResetForTests();
     auto service = std::make_shared<arcroll::ThinkingAnalyticsClient>(
