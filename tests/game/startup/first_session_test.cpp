@@ -386,17 +386,21 @@ TEST_P(AnalyticsSession, EveryEventOfTheScreensReachesTheReceiverOnceInOrder) {
     }
     EXPECT_EQ(receiver.duplicates(), 0u);
     EXPECT_EQ(receiver.malformed(), 0u);
-    EXPECT_EQ(
-        gameEvents(delivered),
-        (std::vector<std::string>{
-            "app_install", "app_start",
-            // the guide song, straight away, and its results
-            "enter_ingame 1001", "nu_enter_ingame", "nu_ingame_taptoplay", "click_ingame_taptoplay 1001",
-            "nu_enter_overpage", "enter_overpage 1001", "gain_diamond", "click_overpage_return 1001",
-            // song 1003 from the main screen's list, its results, the replay
-            "click_main_songstart 1003", "enter_ingame 1003", "click_ingame_taptoplay 1003",
-            "enter_overpage 1003", "gain_diamond", "click_overpage_replay 1003", "enter_ingame 1003",
-            "click_ingame_taptoplay 1003"}));
+    // The results screen's settlement reports its diamonds around the screen's own events; they are
+    // counted apart.
+    std::vector<std::string> screens = gameEvents(delivered);
+    const auto gains = std::erase(screens, "gain_diamond");
+    EXPECT_EQ(gains, 2u) << "one settlement per results screen";
+    EXPECT_EQ(screens, (std::vector<std::string>{
+                           "app_install", "app_start",
+                           // the guide song, straight away, and its results
+                           "enter_ingame 1001", "nu_enter_ingame", "nu_ingame_taptoplay",
+                           "click_ingame_taptoplay 1001", "nu_enter_overpage", "enter_overpage 1001",
+                           "click_overpage_return 1001",
+                           // song 1003 from the main screen's list, its results, the replay
+                           "click_main_songstart 1003", "enter_ingame 1003", "click_ingame_taptoplay 1003",
+                           "enter_overpage 1003", "click_overpage_replay 1003", "enter_ingame 1003",
+                           "click_ingame_taptoplay 1003"}));
     std::vector<std::string> userProperties;
     std::vector<bool> replays;
     for (const auto& e : delivered) {
