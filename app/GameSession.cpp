@@ -13,6 +13,7 @@
 #include "engine/tween/SceneTweens.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsManager.h"
+#include "game/analytics/AnalyticHelper.h"
 #include "game/data/GlobalFunc.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/gameplay/GameLayer.h"
@@ -67,6 +68,7 @@ void GameSession::focusChanged(bool focused) {
         PauseRunningGame();
     }
     AdsManager::Instance()->OnApplicationFocus(focused);
+    AnalyticHelper::OnApplicationPause(!focused);
 }
 
 void GameSession::togglePause() {
