@@ -146,6 +146,7 @@ void GameOverLayer::start() {
         songLayer = base ? base->gameObject()->getComponent<SongLayer>() : nullptr;
     }
     settle();
+    isSettled = true;
     if (SongLayer* list = songLayer.get()) {
         list->loadSongList("settlement_play");
     }

@@ -47,6 +47,8 @@ public:
     float diamondEffectTime = 0.0f;
     bool isCanClickNext = true;
     std::optional<SongListData> nextSongData;
+    // The run has been settled into the player's data (set on the first frame, right after the settlement).
+    bool isSettled = false;
 
     // The results screen while it exists; null otherwise.
     static GameOverLayer* Instance();

@@ -127,12 +127,15 @@ TEST_F(LevelScreensRender, TheLoadingBarIsALitPill) {
     ScreensHarness s;
     LoadSourcesForTest restore;
     LevelLoadSources& src = LevelLoadSources::current();
-    src.loadChart = [](const std::string&, std::function<void(std::vector<NodeData>&)> onload) {
+    src.loadChart = [](const std::string&, std::function<void(std::vector<NodeData>&)> onload, LoadReport) {
         std::vector<NodeData> chart = quietChart();
         onload(chart);
     };
     std::function<void()> musicStarted;
-    src.loadMusic = [&](int, std::function<void()> started) { musicStarted = std::move(started); };
+    src.loadMusic = [&](int, std::function<void()> started, LoadReport) {
+        musicStarted = std::move(started);
+    };
+    src.realTime = [] { return 0.0; };
     s.h.progress.firstEnter = 1;  // the first level waits at 70 %
     GlobalFunc::enterGame(2001, "homepage");
     GameLoadLayer* load = GameLoadLayer::Instance();
