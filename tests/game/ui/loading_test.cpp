@@ -224,6 +224,19 @@ TEST_F(Loading, ATemplateThatDoesNotLoadEndsTheScreen) {
     }
 }
 
+TEST_F(Loading, ARunWhoseResultsScreenCannotOpenSendsThePlayerHome) {
+    ASSERT_TRUE(s.load({note(30.0f, BlockType::Normal, 180, 60)}));
+    s.tapToPlay();
+    LogCapture log;
+    TemplateGone gone("Prefabs/Layers/GameOverLayer");  // gone since the level was loaded
+    GameLayer::Instance()->gameOver(true);
+    s.h.run(1);
+    EXPECT_EQ(GameLayer::Instance(), nullptr);
+    EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::GameOverLayer), 0);
+    EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::MainLayer), 1);
+    EXPECT_TRUE(log.has("GameOverLayer did not open"));
+}
+
 TEST_F(Loading, NothingMovingForTwentyRealSecondsEndsTheScreen) {
     LogCapture log;
     chartAtOnce = false;
