@@ -295,6 +295,9 @@ void GameLoadLayer::enterGame() {
     engine::GameObject* obj = levelTemplate_ ? engine::instantiate(*levelTemplate_) : nullptr;
     GameLayer* level = obj ? obj->getComponent<GameLayer>() : nullptr;
     if (!level) {
+        if (obj) {
+            engine::destroy(obj);
+        }
         giveUp(std::string("the level could not be made from ") + kLevelTemplate);
         return;
     }
