@@ -99,24 +99,29 @@ protected:
     }
 };
 
-// Exit status 1, one line of the program's own on standard error holding `reason`, no result line.
-void expectFailedWith(const Outcome& o, const std::string& reason) {
+// Exit status 1, one line of the program's own on standard error starting with `line`, no result line.
+void expectFailedWith(const Outcome& o, const std::string& line) {
     EXPECT_EQ(o.status, 1) << o.err.substr(o.err.size() > 3000 ? o.err.size() - 3000 : 0);
     const auto lines = o.ownLines();
     ASSERT_EQ(lines.size(), 1u) << o.err.substr(o.err.size() > 3000 ? o.err.size() - 3000 : 0);
-    EXPECT_NE(lines[0].find(reason), std::string::npos) << lines[0];
+    EXPECT_TRUE(lines[0].starts_with(line)) << lines[0];
     EXPECT_EQ(o.out.find("\"song\":"), std::string::npos) << o.out;
 }
 
+// Which of a level's loads fails first, and so the reason after "did not load: ", can
+// change on a busy machine (a file read that outlasts its watchdog); the reason of each
+// fault is checked where it is made, in the loading screen's and the chart's own tests.
 struct Fault {
     const char* name;
     std::function<void(const fs::path& assets)> breakAssets;  // null: the shipped assets as they are
     const char* args;
-    const char* reason;  // on the program's line
-    const char* logged;  // in the log before it
+    const char* line;  // how the program's one line starts
 };
 
 TEST_F(Runs, ALevelThatCannotLoadEndsTheRunWithItsReason) {
+    const std::string song1002 = "arcroll: song 1002 did not load: ";
+    const std::string song1010 = "arcroll: song 1010 did not load: ";
+    const char* const play1002 = "--play 1002 --autoplay --exit-after-run";
     const Fault faults[] = {
         {"flipped chart bytes",
          [](const fs::path& a) {
@@ -127,38 +132,33 @@ TEST_F(Runs, ALevelThatCannotLoadEndsTheRunWithItsReason) {
              }
              rewrite(a / kChart1002, bytes);
          },
-         "--play 1002 --autoplay --exit-after-run",
-         "song 1002 did not load: chart Notes/1002.json is not a chart: not JSON", "is not a chart"},
+         play1002, song1002.c_str()},
         {"chart that does not decipher",
-         [](const fs::path& a) { rewrite(a / kChart1002, readAll(a / kChart1002).substr(0, 37)); },
-         "--play 1002 --autoplay --exit-after-run",
-         "song 1002 did not load: chart Notes/1002.json did not load", "cannot decipher"},
+         [](const fs::path& a) { rewrite(a / kChart1002, readAll(a / kChart1002).substr(0, 37)); }, play1002,
+         song1002.c_str()},
         {"song that does not decode",
-         [](const fs::path& a) { rewrite(a / kSong1002, std::string(50000, 'x')); },
-         "--play 1002 --autoplay --exit-after-run",
-         "song 1002 did not load: the music of song 1002 did not load", "the song did not load"},
+         [](const fs::path& a) { rewrite(a / kSong1002, std::string(50000, 'x')); }, play1002,
+         song1002.c_str()},
         {"missing version index",
-         [](const fs::path& a) { fs::remove(a / "StreamingAssets/resources.ver.txt"); },
-         "--play 1002 --autoplay --exit-after-run", "song 1002 did not load: ", "group list missing"},
+         [](const fs::path& a) { fs::remove(a / "StreamingAssets/resources.ver.txt"); }, play1002,
+         song1002.c_str()},
         {"broken version index",
          [](const fs::path& a) { rewrite(a / "StreamingAssets/allver_010.ver.txt", "\x01garbage\n"); },
-         "--play 1002 --autoplay --exit-after-run", "song 1002 did not load: ", "GameLoadLayer"},
+         play1002, song1002.c_str()},
         {"missing results screen template",
-         [](const fs::path& a) { fs::remove(a / "Resources/Prefabs/Layers/GameOverLayer.json"); },
-         "--play 1002 --autoplay --exit-after-run",
-         "song 1002 did not load: the results screen template Prefabs/Layers/GameOverLayer did not load",
-         "GameLoadLayer"},
+         [](const fs::path& a) { fs::remove(a / "Resources/Prefabs/Layers/GameOverLayer.json"); }, play1002,
+         "arcroll: song 1002 did not load: the results screen template Prefabs/Layers/GameOverLayer did not "
+         "load"},
         {"wrong key", nullptr, "--play 1002 --autoplay --exit-after-run --set EncryptionKey=abcdefgh",
-         "song 1002 did not load: chart Notes/1002.json did not load", "cannot decipher"},
-        {"server-only song offline", nullptr, "--play 1010 --autoplay --exit-after-run",
-         "song 1010 did not load: the music of song 1010 did not load", "GameLoadLayer"},
+         song1002.c_str()},
+        {"server-only song offline", nullptr, "--play 1010 --autoplay --exit-after-run", song1010.c_str()},
         {"server-only song, server down", nullptr,
          "--play 1010 --autoplay --exit-after-run --set remoteResourceUrl=http://127.0.0.1:9/{0}",
-         "song 1010 did not load: ", "GameLoadLayer"},
+         song1010.c_str()},
         {"scenario over a broken song",
          [](const fs::path& a) { rewrite(a / kSong1002, std::string(50000, 'x')); },
          "--play 1002 --autoplay --script " ARCROLL_SOURCE_DIR "/tests/app/scenarios/results_next.txt",
-         "song 1002 did not load: the music of song 1002 did not load", "the song did not load"},
+         song1002.c_str()},
     };
     for (const Fault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -168,9 +168,7 @@ TEST_F(Runs, ALevelThatCannotLoadEndsTheRunWithItsReason) {
             copyAssets();
             f.breakAssets(assets);
         }
-        const Outcome o = run(f.args);
-        expectFailedWith(o, f.reason);
-        EXPECT_NE(o.err.find(f.logged), std::string::npos);
+        expectFailedWith(run(f.args), f.line);
     }
 }
 
@@ -179,7 +177,7 @@ TEST_F(Runs, AFrameCountedRunOverAFailedLoadDoesNotPass) {
     rewrite(assets / kSong1002, std::string(50000, 'x'));
     // Enough frames for start-up's file reads to be done on a busy machine too.
     const Outcome o = run("--play 1002 --autoplay --frames 6000");
-    expectFailedWith(o, "song 1002 did not load: ");
+    expectFailedWith(o, "arcroll: song 1002 did not load: ");
     // It went on to the frame asked for, back on the main screen.
     EXPECT_NE(o.err.find("headless run ended after 6000 frames"), std::string::npos);
 }
