@@ -106,7 +106,7 @@ void GameSession::afterFrame() {
             }
         }
     }
-    if (sawLevel_ && !level && !runEnded_) {
+    if (sawLevel_ && !level && !finished_) {
         const RunResult& run = GameLayer::lastRun();
         summary_.song = run.songListData.id;
         summary_.score = run.score;
@@ -114,18 +114,16 @@ void GameSession::afterFrame() {
         summary_.diamonds = run.getDiamondCount;
         summary_.isEnd = run.isEnd;
         summary_.misses = GameUILayer::missCount();
-        runEnded_ = true;
         sawLevel_ = false;
         hudSeenFrame_ = 0;
-    }
-    if (runEnded_) {
-        // The run counts once the results screen has stored it in the player's data.
+        // The run counts once the results screen has stored it in the player's data,
+        // which the screen does as it opens, in the frame the level ends.
         const GameOverLayer* results = GameOverLayer::Instance();
         if (!results) {
-            runEnded_ = false;
             loadFailed("the results screen of song " + std::to_string(summary_.song) + " did not open");
-        } else if (results->isSettled) {
-            runEnded_ = false;
+        } else if (!results->settlement().committed) {
+            loadFailed("the results of song " + std::to_string(summary_.song) + " could not be stored");
+        } else {
             finished_ = options_.exitAfterRun;
         }
     }

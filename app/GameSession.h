@@ -60,7 +60,6 @@ private:
     Options options_;
     std::unique_ptr<engine::input::IInputSource> autoplay_;
     bool sawLevel_ = false;
-    bool runEnded_ = false;  // the level has gone; its results screen is awaited
     bool finished_ = false;
     bool firstScreenLogged_ = false;
     std::uint64_t hudSeenFrame_ = 0;

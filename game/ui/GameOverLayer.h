@@ -12,6 +12,7 @@
 #include "game/data/CatalogueRows.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/ui/LayerBase.h"
+#include "game/ui/ResultsSettlement.h"
 
 namespace arcroll {
 
@@ -47,8 +48,6 @@ public:
     float diamondEffectTime = 0.0f;
     bool isCanClickNext = true;
     std::optional<SongListData> nextSongData;
-    // The run has been settled into the player's data (set on the first frame, right after the settlement).
-    bool isSettled = false;
 
     // The results screen while it exists; null otherwise.
     static GameOverLayer* Instance();
@@ -66,6 +65,8 @@ public:
 
     // The run's diamonds with the new-best bonus, once settled.
     int runDiamonds() const { return run_.getDiamondCount; }
+    // What settling the run stored (when the screen was created).
+    const RunSettlement& settlement() const { return settlement_; }
 
     static void registerComponent();
 
@@ -75,7 +76,10 @@ protected:
     void onDestroy() override;
 
 private:
+    // Stores the run in the player's progress, all of it in one transaction.
     void settle();
+    // The settled run on the screen: the song list's cell, the diamonds won.
+    void showSettlement();
     void chooseNextSong();
     void prepareShow();
     void startShow();
@@ -85,6 +89,7 @@ private:
     void closeWithBanner();
 
     RunResult run_;
+    RunSettlement settlement_;
     engine::ListenerToken rewardListener_ = 0;
     engine::ListenerToken rateListener_ = 0;
 };
