@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioScript.h"
@@ -86,7 +87,11 @@ void LayerPort::showGuide() {
     LayerManager::ShowLayer(Consts::Layer::GuideLayer);
 }
 void LayerPort::showGameOver() {
-    LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    if (!LayerManager::ShowLayer(Consts::Layer::GameOverLayer)) {
+        // Without its results screen the run cannot be settled; the player goes home, not to an empty canvas.
+        engine::Log::error("GameOverLayer did not open: back to the main screen");
+        LayerManager::ShowLayer(Consts::Layer::MainLayer);
+    }
 }
 void LayerPort::showRelive() {
     LayerManager::ShowLayer(Consts::Layer::GameReliveLayer);
