@@ -129,10 +129,13 @@ namespace Http {
 
 // Hands every transfer finished since the last call to the main thread. Call once per frame.
 void poll();
-// Makes the running Engine call poll() at the start of every frame (once per Engine).
+// Makes the running Engine call poll() at the start of every frame (once per Engine),
+// and makes its fixed steps wait for running transfers when it is set to wait for I/O.
 void installFramePoll();
 // Transfers sent and not yet handed over.
 std::size_t pendingCount();
+// Transfers sent and still running on the transfer thread (not yet finished).
+std::size_t inFlightCount();
 // Trusts the certificates in `pemFile` instead of the system store (tests with their own CA).
 void setCaFile(const std::filesystem::path& pemFile);
 // "HTTP/1.1 <code> <reason>" with the standard reason phrase.

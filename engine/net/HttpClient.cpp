@@ -208,6 +208,11 @@ public:
         return pending_;
     }
 
+    size_t inFlight() {
+        std::lock_guard lock(mutex_);
+        return incoming_.size() + active_.size();
+    }
+
     void setCaFile(std::string file) {
         std::lock_guard lock(mutex_);
         caFile_ = std::move(file);
@@ -384,6 +389,9 @@ void poll() {
 }
 std::size_t pendingCount() {
     return g_clientGone ? 0 : client().pending();
+}
+std::size_t inFlightCount() {
+    return g_clientGone ? 0 : client().inFlight();
 }
 void setCaFile(const std::filesystem::path& pemFile) {
     client().setCaFile(pemFile.string());
