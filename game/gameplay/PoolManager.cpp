@@ -1,6 +1,9 @@
 #include "game/gameplay/PoolManager.h"
 
+#include <vector>
+
 #include "engine/platform/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Resources.h"
 #include "game/gameplay/BlockScript.h"
 #include "game/gameplay/GameplayComponents.h"
@@ -9,7 +12,10 @@ namespace arcroll {
 
 namespace {
 std::size_t g_instancesCreated = 0;
-}
+
+// Material parameters a spawn may add to a pooled piece (fog density, rotation switch...).
+constexpr std::size_t kSpawnParameters = 2;
+}  // namespace
 
 std::size_t PoolUtils::instancesCreated() {
     return g_instancesCreated;
@@ -57,6 +63,7 @@ engine::GameObject* PoolUtils::Create() {
     obj->setName(_prefName);
     obj->setActive(false);
     ++g_instancesCreated;
+    ++created_;
     return obj;
 }
 
@@ -65,8 +72,45 @@ void PoolUtils::PoolExpansion(int count) {
         engine::GameObject* obj = Create();
         if (!obj)
             return;
+        warm(obj);
         push(obj);
     }
+    // Every instance may be out in play at once, each with its element behaviour:
+    // their memory is set aside now, while the level loads.
+    const std::size_t instances = PoolManager::Instance().instancesPooled();
+    BlockScript::reserveStorage(instances);
+    engine::reserveLivenessBlocks(instances);
+}
+
+void PoolUtils::warm(engine::GameObject* obj) {
+    // What an instance makes the first time it is used is made here, while the level
+    // loads, instead of in a frame of play: room for the behaviour in its component list
+    // and for a key and an arrow among its children; its materials, with room for the
+    // parameters a spawn sets; the components of the parts its template keeps hidden.
+    obj->reserveComponents(1);
+    obj->reserveChildren(2);
+    std::vector<engine::GameObject*> parts{obj};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t c = 0; c < parts[i]->childCount(); ++c)
+            parts.push_back(parts[i]->child(c));
+    }
+    std::vector<engine::GameObject*> hidden;
+    for (engine::GameObject* part : parts) {
+        for (auto* r : part->getComponents<engine::render::MeshRenderer>()) {
+            for (const auto& m : r->materials())
+                m->reserveParameters(kSpawnParameters);
+        }
+        if (part != obj && !part->activeSelf())
+            hidden.push_back(part);
+    }
+    if (hidden.empty())
+        return;
+    obj->setActive(true);
+    for (engine::GameObject* part : hidden) {
+        part->setActive(true);
+        part->setActive(false);
+    }
+    obj->setActive(false);
 }
 
 engine::GameObject* PoolUtils::CreatePref() {
@@ -113,6 +157,20 @@ PoolUtils& PoolManager::pool(std::string_view prefName) {
                  .first;
     }
     return *it->second;
+}
+
+std::size_t PoolManager::instancesPooled() const {
+    std::size_t total = 0;
+    for (const auto& [name, pool] : _poolUtils)
+        total += pool->created();
+    return total;
+}
+
+void PoolManager::PrepareStars(int starNotes) {
+    PoolUtils& stars = pool("star");
+    const int missing = starNotes - static_cast<int>(stars.size());
+    if (missing > 0)
+        stars.PoolExpansion(missing);
 }
 
 void PoolManager::PoolExpansion(std::string_view prefName, int count) {

@@ -21,7 +21,8 @@ public:
     // Loads "Prefabs/Games/<prefName>".
     explicit PoolUtils(std::string prefName);
 
-    // Adds `count` new inactive instances.
+    // Adds `count` new inactive instances, warmed for their first use, and sets aside
+    // the memory of the element behaviours they will carry.
     void PoolExpansion(int count);
     // An inactive instance (made on demand when the queue is empty); null without a template.
     engine::GameObject* CreatePref();
@@ -34,16 +35,20 @@ public:
 
     // Instances waiting in the queue.
     std::size_t size() const { return count_; }
+    // Instances this pool has made.
+    std::size_t created() const { return created_; }
     // Instances made by every pool since the process started (made, not reused).
     static std::size_t instancesCreated();
 
 private:
     void push(engine::GameObject* obj);
+    void warm(engine::GameObject* obj);
     engine::GameObject* pop();
     // A ring buffer, so steady reuse never allocates.
     std::vector<engine::Ref<engine::GameObject>> ring_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;
+    std::size_t created_ = 0;
 };
 
 // The element pools of the game, one per template name, shared by every level.
@@ -62,6 +67,11 @@ public:
     void Release(engine::GameObject* obj);
     // Destroys every queued instance and forgets every pool.
     void Clear();
+    // Stars are renamed to their milestone when spawned and never come back to their
+    // pool: a chart with `starNotes` stars gets instances for all of them while it loads.
+    void PrepareStars(int starNotes);
+    // Instances the pools have made (in the queues or out in play).
+    std::size_t instancesPooled() const;
 
     // The object that parents every inactive instance; kept across scene changes.
     engine::GameObject* poolRoot();

@@ -1,5 +1,6 @@
 #include "game/ui/GameLoadLayer.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -106,6 +107,10 @@ void GameLoadLayer::init(int id, const std::string& entry) {
         sources.loadChart(songListData.configNote, [self](std::vector<NodeData>& notes) {
             if (auto* me = self.get()) {
                 me->_nodeDatas = notes;
+                PoolManager::Instance().PrepareStars(
+                    static_cast<int>(std::count_if(notes.begin(), notes.end(), [](const NodeData& n) {
+                        return n.type == BlockType::Star;
+                    })));
                 me->curProgress += 40.0f;
             }
         });
