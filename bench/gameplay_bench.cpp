@@ -5,7 +5,7 @@
 // 8.33 ms (120 Hz) frame, and counts heap allocations per frame with a counting
 // operator new, in frames that spawn nothing and in frames that spawn. The pools
 // are filled and warmed as the loading screen does it (instances, the memory of
-// their element behaviours, one star per milestone), so both should show none;
+// their element behaviours, what the chart can have out at once), so both should show none;
 // frames where a pool still had to make an instance are counted apart.
 //
 //   cmake --preset release && cmake --build --preset release --target bench_gameplay
@@ -186,19 +186,11 @@ void BM_GameplayFrameDense(benchmark::State& state) {
     // What the loading screen preloads.
     PoolManager& pools = PoolManager::Instance();
     pools.Clear();
-    for (const auto& [name, count] : {std::pair{"Arch", 20},
-                                      {"Arrow", 10},
-                                      {"BianSeArch", 5},
-                                      {"diamond", 25},
-                                      {"Key", 1},
-                                      {"LuoXuanArch", 3},
-                                      {"star", 1},
-                                      {"Tunnel", 2}}) {
+    for (const auto& [name, count] : PoolManager::levelPools()) {
         pools.PoolExpansion(name, count);
     }
     const std::vector<NodeData> chart = denseChart();
-    pools.PrepareStars(static_cast<int>(std::count_if(
-        chart.begin(), chart.end(), [](const NodeData& n) { return n.type == BlockType::Star; })));
+    pools.PrepareFor(chart);
     auto tpl = engine::Resources::load<engine::Template>("Prefabs/Layers/GameLayer");
     if (!tpl) {
         state.SkipWithError("no level template: build the arcroll_assets target first");

@@ -27,8 +27,9 @@ void* BlockRecycler::take(std::size_t size) {
     {
         std::lock_guard lock(mutex_);
         if (Free* f = head_) {
-            // A freed block stays poisoned for the sanitizer until it is handed out again,
-            // so a use of an object after its delete is still caught.
+            // A freed block stays poisoned for the sanitizer (all but its link, which the
+            // leak check must be able to follow) until it is handed out again, so a use of
+            // an object after its delete is still caught.
             ARCROLL_UNPOISON(f, blockSize_);
             head_ = f->next;
             --free_;
@@ -51,7 +52,7 @@ void BlockRecycler::give(void* block, std::size_t size) noexcept {
     f->next = head_;
     head_ = f;
     ++free_;
-    ARCROLL_POISON(f, blockSize_);
+    ARCROLL_POISON(reinterpret_cast<char*>(f) + sizeof(Free), blockSize_ - sizeof(Free));
 }
 
 void BlockRecycler::reserve(std::size_t count) {

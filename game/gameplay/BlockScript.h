@@ -45,6 +45,8 @@ public:
     // Every element behaviour that exists, in no fixed order (one released this
     // frame stays listed, no longer active, until the frame ends).
     static const std::vector<BlockScript*>& all();
+    // Makes room in that list for `count` live behaviours, so spawning in play does not grow it.
+    static void reserveAll(std::size_t count);
     // Rises with every behaviour made: the order elements were spawned in.
     std::uint64_t spawnSerial() const { return spawnSerial_; }
 

@@ -1,5 +1,8 @@
 #include "game/gameplay/PoolManager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -7,6 +10,8 @@
 #include "engine/scene/Resources.h"
 #include "game/gameplay/BlockScript.h"
 #include "game/gameplay/GameplayComponents.h"
+#include "game/gameplay/NoteMath.h"
+#include "game/gameplay/Ring3DMeshCreator.h"
 
 namespace arcroll {
 
@@ -79,6 +84,7 @@ void PoolUtils::PoolExpansion(int count) {
     // their memory is set aside now, while the level loads.
     const std::size_t instances = PoolManager::Instance().instancesPooled();
     BlockScript::reserveStorage(instances);
+    BlockScript::reserveAll(instances);
     engine::reserveLivenessBlocks(instances);
 }
 
@@ -103,9 +109,7 @@ void PoolUtils::warm(engine::GameObject* obj) {
         if (part != obj && !part->activeSelf())
             hidden.push_back(part);
     }
-    if (hidden.empty())
-        return;
-    obj->setActive(true);
+    obj->setActive(true);  // a template whose root is kept hidden is woken here too
     for (engine::GameObject* part : hidden) {
         part->setActive(true);
         part->setActive(false);
@@ -166,11 +170,89 @@ std::size_t PoolManager::instancesPooled() const {
     return total;
 }
 
-void PoolManager::PrepareStars(int starNotes) {
-    PoolUtils& stars = pool("star");
-    const int missing = starNotes - static_cast<int>(stars.size());
-    if (missing > 0)
-        stars.PoolExpansion(missing);
+std::span<const std::pair<const char*, int>> PoolManager::levelPools() {
+    static constexpr std::pair<const char*, int> kPools[] = {
+        {"Arch", 20}, {"Arrow", 10},      {"BianSeArch", 5}, {"diamond", 25},
+        {"Key", 1},   {"LuoXuanArch", 3}, {"star", 1},       {"Tunnel", 2},
+    };
+    return kPools;
+}
+
+void PoolManager::PrepareFor(const std::vector<NodeData>& chart) {
+    // Elements are spawned this long before their note and removed at the latest this
+    // long after it (or after their end, for spirals and tunnels).
+    constexpr float kAhead = 3.0f;
+    constexpr float kArchLinger = 0.25f;
+    constexpr float kPickupLinger = 2.0f;
+    struct Change {
+        float time;
+        int delta;
+        const char* pool;
+    };
+    std::vector<Change> changes;
+    std::vector<NoteMath::Decoy> decoys;
+    int stars = 0;
+    RingData widestSpiral;
+    for (const NodeData& n : chart) {
+        const char* name = nullptr;
+        int count = 1;
+        float end = n.time + kPickupLinger;
+        switch (n.type) {
+            case BlockType::Normal:
+            case BlockType::Move:
+            case BlockType::ShrinkArch:
+                name = "Arch";
+                NoteMath::makeDecoys(n, 0, 1, decoys);
+                count += static_cast<int>(decoys.size());
+                end = n.time + kArchLinger;
+                break;
+            case BlockType::ChangeColor:
+                name = "BianSeArch";
+                break;
+            case BlockType::Diamond:
+                name = "diamond";
+                break;
+            case BlockType::SpiralArch:
+            case BlockType::Tunnel:
+                name = n.type == BlockType::Tunnel ? "Tunnel" : "LuoXuanArch";
+                if (n.type == BlockType::SpiralArch)
+                    widestSpiral.AngleArea = std::max(widestSpiral.AngleArea, std::abs(n.size * 360.0f));
+                end = std::max(n.time, NoteMath::number(n.p1).value_or(n.time)) + kPickupLinger;
+                break;
+            case BlockType::Star:
+                ++stars;
+                break;
+        }
+        if (name) {
+            changes.push_back({n.time - kAhead, count, name});
+            changes.push_back({end, -count, name});
+        }
+    }
+    std::sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.time != b.time ? a.time < b.time : a.delta < b.delta;  // a removal first at a tie
+    });
+    std::map<std::string_view, std::pair<int, int>> load;  // pool: (out now, most out at once)
+    for (const Change& c : changes) {
+        auto& [now, most] = load[c.pool];
+        now += c.delta;
+        most = std::max(most, now);
+    }
+    load["star"].second = stars;
+    for (const auto& [name, counts] : load) {
+        PoolUtils& p = pool(name);
+        const int missing = counts.second - static_cast<int>(p.size());
+        if (missing > 0)
+            p.PoolExpansion(missing);
+    }
+    // A spiral's arrays only ever grow: one build at the widest spiral of the chart sizes them now.
+    if (widestSpiral.AngleArea > 0.0f) {
+        widestSpiral.TotalLenth = 1.0f;
+        widestSpiral.RingLenth = 0.5f;
+        pool("LuoXuanArch").forEachQueued([&](engine::GameObject* obj) {
+            if (auto* spiral = obj->getComponent<Ring3DMeshCreator>())
+                spiral->SetRingData(widestSpiral);
+        });
+    }
 }
 
 void PoolManager::PoolExpansion(std::string_view prefName, int count) {

@@ -2,12 +2,15 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
+#include "game/gameplay/NodeData.h"
 
 namespace arcroll {
 
@@ -35,6 +38,14 @@ public:
 
     // Instances waiting in the queue.
     std::size_t size() const { return count_; }
+    // Calls `fn` with every instance waiting in the queue.
+    template <class Fn>
+    void forEachQueued(Fn fn) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (engine::GameObject* obj = ring_[(head_ + i) % ring_.size()].get())
+                fn(obj);
+        }
+    }
     // Instances this pool has made.
     std::size_t created() const { return created_; }
     // Instances made by every pool since the process started (made, not reused).
@@ -67,9 +78,12 @@ public:
     void Release(engine::GameObject* obj);
     // Destroys every queued instance and forgets every pool.
     void Clear();
-    // Stars are renamed to their milestone when spawned and never come back to their
-    // pool: a chart with `starNotes` stars gets instances for all of them while it loads.
-    void PrepareStars(int starNotes);
+    // The element templates of a level and how many instances of each the loading screen makes.
+    static std::span<const std::pair<const char*, int>> levelPools();
+    // Grows the pools to what `chart` can have out in play at once (every element from
+    // its spawn, three seconds ahead, to its latest removal; decoys included; one star per
+    // star note, as stars are renamed and never come back), so that no pool runs dry in play.
+    void PrepareFor(const std::vector<NodeData>& chart);
     // Instances the pools have made (in the queues or out in play).
     std::size_t instancesPooled() const;
 

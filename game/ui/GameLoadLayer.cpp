@@ -1,6 +1,5 @@
 #include "game/ui/GameLoadLayer.h"
 
-#include <algorithm>
 #include <random>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -107,10 +106,7 @@ void GameLoadLayer::init(int id, const std::string& entry) {
         sources.loadChart(songListData.configNote, [self](std::vector<NodeData>& notes) {
             if (auto* me = self.get()) {
                 me->_nodeDatas = notes;
-                PoolManager::Instance().PrepareStars(
-                    static_cast<int>(std::count_if(notes.begin(), notes.end(), [](const NodeData& n) {
-                        return n.type == BlockType::Star;
-                    })));
+                PoolManager::Instance().PrepareFor(notes);
                 me->curProgress += 40.0f;
             }
         });
@@ -126,12 +122,8 @@ void GameLoadLayer::init(int id, const std::string& entry) {
 }
 
 engine::Task GameLoadLayer::preload() {
-    static constexpr std::pair<const char*, int> kPools[] = {
-        {"Arch", 20}, {"Arrow", 10},      {"BianSeArch", 5}, {"diamond", 25},
-        {"Key", 1},   {"LuoXuanArch", 3}, {"star", 1},       {"Tunnel", 2},
-    };
     // One template a frame keeps the loading screen drawing while the pools fill.
-    for (const auto& [name, count] : kPools) {
+    for (const auto& [name, count] : PoolManager::levelPools()) {
         PoolManager::Instance().PoolExpansion(name, count);
         co_await engine::nextFrame();
     }
