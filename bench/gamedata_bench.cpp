@@ -27,7 +27,7 @@ std::filesystem::path g_dir;
 class BareSelect;
 BareSelect* g_select = nullptr;
 
-// A prepared select of one text value by key, on the preferences file itself.
+// A prepared select of one text value by key, on a copy of the preferences file.
 class BareSelect {
 public:
     explicit BareSelect(const std::filesystem::path& file) {
@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
     }
     SongListEntity::getInstance();  // the catalogue is read once per process, not per record
     GameData::setLocalSongData(1003, LocalSongData(1003, 1, 3, 98765));
-    BareSelect select(g_dir / "prefs.db");
+    // The store holds its file alone while open: the bare select reads a copy of the same rows.
+    engine::Preferences::close();
+    std::filesystem::copy_file(g_dir / "prefs.db", g_dir / "bare.db");
+    engine::Preferences::open(g_dir / "prefs.db");
+    BareSelect select(g_dir / "bare.db");
     g_select = &select;
 
     benchmark::Initialize(&argc, argv);

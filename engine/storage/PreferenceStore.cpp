@@ -1,6 +1,8 @@
 // The preferences database: one table of (key, type, value) rows in a SQLite
 // file kept in WAL mode with synchronous=FULL, so a write that returned true
 // has been fsynced and survives the process being killed or the power failing.
+// The file is locked exclusively while open, so the WAL index lives in memory
+// and no shared-memory file is needed: a full disk still opens and reads.
 //
 // Sections: statements and errors · opening (damage detection, schema) ·
 // reads · writes · transactions.
@@ -8,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -20,8 +23,9 @@
 namespace engine {
 namespace {
 
-// Long enough to ride out another process's short write, short enough that a
-// second game instance holding the file shows up as a logged failure, not a hang.
+// Long enough to ride out a store on the same file that is just closing, short
+// enough that a second game instance holding the file shows up as a logged
+// failure to open, not a hang.
 constexpr int kBusyTimeoutMs = 1000;
 constexpr int kSchemaVersion = 1;
 // "ARCP" in the file header marks the file as ours for anyone inspecting it.
@@ -55,6 +59,11 @@ bool isDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 enum class OpenResult { Ok, Damaged, Failed };
 
 struct Attempt {
@@ -85,6 +94,7 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* stmts[Count] = {};
     int depth = 0;         // open Transaction scopes
     bool spoiled = false;  // a write or scope step failed inside the current transaction
+    std::function<void()> onWriteFailure;
 
     // One try at opening `file` as a sound store; `out` is set on success.
     static Attempt openFile(const std::filesystem::path& file, std::unique_ptr<Impl>& out);
@@ -119,11 +129,18 @@ struct PreferenceStore::Impl {
         return sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
     }
 
+    void tellWriteFailure() const {
+        if (onWriteFailure) {
+            onWriteFailure();
+        }
+    }
+
     // Notes a failed write: inside a transaction it spoils the whole of it.
     void writeFailed() {
         if (depth > 0) {
             spoiled = true;
         }
+        tellWriteFailure();
     }
 
     // Writes are refused inside a spoiled transaction: SQLite may already have
@@ -185,10 +202,12 @@ struct PreferenceStore::Impl {
             if (run(Begin) != SQLITE_OK) {
                 logError("starting a transaction");
                 spoiled = true;
+                tellWriteFailure();
             }
         } else if (!spoiled && run(Savepoint) != SQLITE_OK) {
             logError("starting a nested transaction");
             spoiled = true;
+            tellWriteFailure();
         }
     }
 
@@ -209,6 +228,7 @@ struct PreferenceStore::Impl {
                 logError("rolling back a nested transaction");
             }
             spoiled = true;
+            tellWriteFailure();
             return false;
         }
         if (commit && !spoiled) {
@@ -216,6 +236,7 @@ struct PreferenceStore::Impl {
                 return true;
             }
             logError("committing a transaction");
+            tellWriteFailure();
         } else if (commit) {
             Log::error("Preferences: a transaction in \"" + file.string() +
                        "\" was rolled back because one of its steps failed");
@@ -236,6 +257,9 @@ Attempt fail(sqlite3* db, int rc, std::string_view step) {
     a.result = isDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     a.reason = std::string(step) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + " (code " +
                std::to_string(rc) + ")";
+    if (isBusy(rc)) {
+        a.reason += "; another instance of the game is using this data folder";
+    }
     return a;
 }
 
@@ -295,6 +319,13 @@ Attempt PreferenceStore::Impl::openFile(const std::filesystem::path& file, std::
     // it or delete the log: a damaged set is kept aside exactly as found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
+    // Before the first read: the connection then keeps its lock on the file and
+    // its WAL index in memory. Without the shared-memory file a full disk cannot
+    // stop the store from opening, and a second game instance on the same data
+    // folder is refused at once instead of writing beside this one.
+    if ((rc = sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail(db, rc, "locking mode");
+    }
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         return fail(db, rc, "synchronous");
     }
@@ -424,6 +455,10 @@ const std::filesystem::path& PreferenceStore::path() const {
     return impl_->file;
 }
 
+void PreferenceStore::setWriteFailureListener(std::function<void()> listener) {
+    impl_->onWriteFailure = std::move(listener);
+}
+
 bool PreferenceStore::checkIntegrity() {
     std::string line;
     const int rc = quickCheck(impl_->db, line);
@@ -443,13 +478,17 @@ bool PreferenceStore::checkIntegrity() {
 // ---------------------------------------------------------------------------
 
 int PreferenceStore::getInt(std::string_view key, int defaultValue) {
+    const std::int64_t v = getInt64(key, std::int64_t{INT_MAX} + 1);
+    return (v < INT_MIN || v > INT_MAX) ? defaultValue : static_cast<int>(v);
+}
+
+std::int64_t PreferenceStore::getInt64(std::string_view key, std::int64_t defaultValue) {
     sqlite3_stmt* s = impl_->stmts[Impl::Get];
     StatementUse use(s);
     if (!impl_->findTyped(key, Type::Int) || sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
         return defaultValue;
     }
-    const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-    return (v < INT_MIN || v > INT_MAX) ? defaultValue : static_cast<int>(v);
+    return sqlite3_column_int64(s, 1);
 }
 
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) {

@@ -12,9 +12,17 @@ std::unique_ptr<PreferenceStore>& current() {
     return store;
 }
 
+std::function<void()>& writeFailureListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 bool refused(std::string_view what, std::string_view key) {
     Log::error("Preferences: " + std::string(what) + " " + storage::quotedKey(key) +
                " refused: no store is open");
+    if (const auto& listener = writeFailureListener()) {
+        listener();
+    }
     return false;
 }
 
@@ -23,6 +31,9 @@ bool refused(std::string_view what, std::string_view key) {
 bool Preferences::open(const std::filesystem::path& dbFile) {
     current().reset();
     current() = PreferenceStore::open(dbFile);
+    if (current()) {
+        current()->setWriteFailureListener(writeFailureListener());
+    }
     return current() != nullptr;
 }
 
@@ -44,6 +55,10 @@ PreferenceStore* Preferences::store() {
 
 int Preferences::getInt(std::string_view key, int defaultValue) {
     return current() ? current()->getInt(key, defaultValue) : defaultValue;
+}
+
+std::int64_t Preferences::getInt64(std::string_view key, std::int64_t defaultValue) {
+    return current() ? current()->getInt64(key, defaultValue) : defaultValue;
 }
 
 float Preferences::getFloat(std::string_view key, float defaultValue) {
@@ -76,6 +91,19 @@ bool Preferences::deleteKey(std::string_view key) {
 
 bool Preferences::deleteAll() {
     return current() ? current()->deleteAll() : refused("deleting", "every key");
+}
+
+void Preferences::setWriteFailureListener(std::function<void()> listener) {
+    writeFailureListener() = std::move(listener);
+    if (current()) {
+        current()->setWriteFailureListener(writeFailureListener());
+    }
+}
+
+Preferences::Transaction::Transaction() : tx_(Preferences::store()) {}
+
+bool Preferences::Transaction::commit() {
+    return tx_.commit();
 }
 
 }  // namespace engine

@@ -29,6 +29,8 @@ struct Sources {
     std::function<std::string()> systemLanguage;
     std::function<std::optional<std::vector<std::string>>()> supportedLanguages;
     std::function<void()> refreshScreens;
+    std::function<void()> tellSaveFailure;
+    bool toldSaveFailure = false;
 };
 
 Sources& sources() {
@@ -60,9 +62,15 @@ bool passDayMarker(std::string_view key) {
     return false;
 }
 
+// A balance as stored, held to the int range: a value written beyond it (by an
+// older build or a hand-edited file) is the nearest int, not a reset to 0.
+int readBalance(std::string_view key) {
+    return clampToInt(Preferences::getInt64(key, 0));
+}
+
 // Adds `value` to an int key, never below 0 nor past the int range.
 int addClamped(std::string_view key, int value) {
-    const std::int64_t sum = static_cast<std::int64_t>(Preferences::getInt(key, 0)) + value;
+    const std::int64_t sum = static_cast<std::int64_t>(readBalance(key)) + value;
     const int balance = clampToInt(std::max<std::int64_t>(0, sum));
     Preferences::setInt(key, balance);
     return balance;
@@ -98,6 +106,7 @@ void GameData::ResetRunFlags() {
     SceneId = 0;
     GameProcess = 0;
     _nativeCnt = 0;
+    sources().toldSaveFailure = false;
 }
 
 std::string_view GameData::PrefsKey(PrefsType type) {
@@ -190,14 +199,21 @@ void GameData::SetSkinId(int skinId) {
 }
 
 int GameData::GameSceneEnterCnt() {
+    // The new day's mark and its zero count land together: a day marked with
+    // yesterday's count left behind would read that count all day.
+    Preferences::Transaction tx;
     if (isRefreshEnterScene()) {
+        SetInt(PrefsType::GameSceneEnterCnt, 0);
+        tx.commit();
         return 0;
     }
     return GetInt(PrefsType::GameSceneEnterCnt, 0);
 }
 void GameData::SetGameSceneEnterCnt(int count) {
+    Preferences::Transaction tx;
     Preferences::setString("LoginScene", GameClock::ToText(GameClock::Today()));
     SetInt(PrefsType::GameSceneEnterCnt, count);
+    tx.commit();
 }
 
 int GameData::localThreeStarCnt() {
@@ -375,7 +391,7 @@ void GameData::setLocalShopItemData(const LocalShopItemData& localData) {
 }
 
 int GameData::getMyDiamond() {
-    return Preferences::getInt("diamond", 0);
+    return readBalance("diamond");
 }
 
 int GameData::changeMyDiamond(int value, std::string_view /*from*/) {
@@ -393,7 +409,7 @@ int GameData::changeMyDiamond(int value, std::string_view /*from*/) {
 }
 
 int GameData::getMyTiLi() {
-    return Preferences::getInt("tili", 0);
+    return readBalance("tili");
 }
 int GameData::changeMyTiLi(int value) {
     const int balance = addClamped("tili", value);
@@ -401,7 +417,7 @@ int GameData::changeMyTiLi(int value) {
     return balance;
 }
 int GameData::getMyGold() {
-    return Preferences::getInt("gold", 0);
+    return readBalance("gold");
 }
 int GameData::changeMyGold(int value) {
     const int balance = addClamped("gold", value);
@@ -409,7 +425,7 @@ int GameData::changeMyGold(int value) {
     return balance;
 }
 int GameData::getMyExp() {
-    return Preferences::getInt("exp", 0);
+    return readBalance("exp");
 }
 bool GameData::changeMyExp(int value) {
     addClamped("exp", value);
@@ -502,6 +518,21 @@ void GameData::UpdateLastGamePlayed() {
 
 void GameData::SetScreenRefresher(std::function<void()> refresher) {
     sources().refreshScreens = std::move(refresher);
+}
+
+void GameData::SetSaveFailureNotice(std::function<void()> tell) {
+    sources().tellSaveFailure = std::move(tell);
+    if (!sources().tellSaveFailure) {
+        Preferences::setWriteFailureListener(nullptr);
+        return;
+    }
+    Preferences::setWriteFailureListener([] {
+        Sources& s = sources();
+        if (!s.toldSaveFailure && s.tellSaveFailure) {
+            s.toldSaveFailure = true;
+            s.tellSaveFailure();
+        }
+    });
 }
 
 }  // namespace arcroll

@@ -172,6 +172,9 @@ public:
 
     // Called after every currency change so open screens show the new figures (the screens register it).
     static void SetScreenRefresher(std::function<void()> refresher);
+    // Called once per session, on the first write of the player's data that fails (a full disk), so the
+    // player learns that progress is not being saved while play goes on. Null: nobody is told.
+    static void SetSaveFailureNotice(std::function<void()> tell);
 };
 
 }  // namespace arcroll

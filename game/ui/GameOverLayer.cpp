@@ -7,7 +7,6 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
-#include "engine/storage/Preferences.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/ui/UiActions.h"
 #include "game/ads/AdsManager.h"
@@ -22,7 +21,6 @@
 #include "game/data/RandomUtil.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/MainLayer.h"
-#include "game/ui/ResultsRules.h"
 #include "game/ui/RewardLayer.h"
 #include "game/ui/SongLayer.h"
 
@@ -83,26 +81,12 @@ void GameOverLayer::registerComponent() {
 void GameOverLayer::awake() {
     run_ = runSource() ? runSource()() : GameLayer::lastRun();
     AdsManager::Instance()->ShowBanner();
-    if (engine::Preferences::getInt("isFirstEnter", 1) == 1) {
-        engine::Preferences::setInt("isFirstEnter", 0);
-    }
-    if (run_.getStarCount == 3) {
-        const int threeStarRuns = GameData::localThreeStarCnt() + 1;
-        GameData::SetlocalThreeStarCnt(threeStarRuns);
-        // A build without the rating prompt keeps the show on its normal schedule rather than
-        // waiting for a prompt that never closes.
-        if (threeStarRuns == 2 && GameData::IsShowRate() &&
-            LayerManager::ShowLayer(Consts::Layer::RateLayer)) {
-            GameData::SetIsShowRate(false);
-            _isShowIntAds = false;
-        }
-    }
+    settle();
     s_instance = this;
     GameData::IsReplay = false;
-    if (GameData::ShowGameOverLayerCount() <= 0) {
+    if (settlement_.firstResults) {
         AnalyticDataHelper::Track(EventName::nu_enter_overpage);
     }
-    GameData::SetShowGameOverLayerCount(GameData::ShowGameOverLayerCount() + 1);
     isShowEffect = false;
     if (_isShowIntAds) {
         prepareShow();
@@ -145,7 +129,7 @@ void GameOverLayer::start() {
         LayerBase* base = LayerManager::ShowLayer(Consts::Layer::SongLayer, content);
         songLayer = base ? base->gameObject()->getComponent<SongLayer>() : nullptr;
     }
-    settle();
+    showSettlement();
     if (SongLayer* list = songLayer.get()) {
         list->loadSongList("settlement_play");
     }
@@ -166,19 +150,21 @@ void GameOverLayer::onDestroy() {
 }
 
 void GameOverLayer::settle() {
-    const int stars = run_.getStarCount;
-    const LocalSongData stored = GameData::getLocalSongData(songListData);
-    const StarSettlement result = SettleStars(stars, stored.starNum);
-    if (result.experience > 0) {
-        GameData::changeMyExp(result.experience);
+    // A build without the rating prompt keeps the show on its normal schedule rather than
+    // waiting for a prompt that never closes.
+    settlement_ =
+        SettleRun(run_, [] { return LayerManager::ShowLayer(Consts::Layer::RateLayer) != nullptr; });
+    if (settlement_.ratingPromptOpened) {
+        _isShowIntAds = false;
     }
-    if (result.newBest) {
-        GameData::setLocalSongData(songListData.id,
-                                   LocalSongData(stored.id, stored.isUnlock, stars, stored.bestScore));
+    run_.getDiamondCount = settlement_.diamonds;
+}
+
+void GameOverLayer::showSettlement() {
+    if (settlement_.stars.newBest) {
         if (SongLayer* list = songLayer.get()) {
             list->updateSongItem(songListData.id);
         }
-        run_.getDiamondCount += result.bonusDiamonds;
     }
     if (engine::Transform* panel = diamondTrans.get()) {
         if (engine::Transform* label = panel->find("text")) {
@@ -187,7 +173,6 @@ void GameOverLayer::settle() {
             }
         }
     }
-    GameData::changeMyDiamond(run_.getDiamondCount, "pass_reward");
 }
 
 void GameOverLayer::chooseNextSong() {
@@ -319,12 +304,10 @@ void GameOverLayer::flyDiamonds() {
 engine::Task GameOverLayer::ending() {
     activate(bottonRoot);
     co_await engine::waitSeconds(1.3);
-    if (run_.mIsGetKey) {
-        GameData::SetKeyCnt(GameData::KeyCnt() + 1);
-        if (GameData::KeyCnt() == 3) {
-            LayerManager::ShowLayer(Consts::Layer::KeyCollectLayer);
-            AdsManager::Instance()->HideBanner();
-        }
+    // The run's key was stored with the settlement.
+    if (run_.mIsGetKey && GameData::KeyCnt() == GameData::kMaxKeys) {
+        LayerManager::ShowLayer(Consts::Layer::KeyCollectLayer);
+        AdsManager::Instance()->HideBanner();
     }
     if (auto* gate = _canvasGroup.get()) {
         gate->interactable = true;

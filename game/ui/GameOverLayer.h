@@ -12,6 +12,7 @@
 #include "game/data/CatalogueRows.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/ui/LayerBase.h"
+#include "game/ui/ResultsSettlement.h"
 
 namespace arcroll {
 
@@ -64,6 +65,8 @@ public:
 
     // The run's diamonds with the new-best bonus, once settled.
     int runDiamonds() const { return run_.getDiamondCount; }
+    // What settling the run stored (when the screen was created).
+    const RunSettlement& settlement() const { return settlement_; }
 
     static void registerComponent();
 
@@ -73,7 +76,10 @@ protected:
     void onDestroy() override;
 
 private:
+    // Stores the run in the player's progress, all of it in one transaction.
     void settle();
+    // The settled run on the screen: the song list's cell, the diamonds won.
+    void showSettlement();
     void chooseNextSong();
     void prepareShow();
     void startShow();
@@ -83,6 +89,7 @@ private:
     void closeWithBanner();
 
     RunResult run_;
+    RunSettlement settlement_;
     engine::ListenerToken rewardListener_ = 0;
     engine::ListenerToken rateListener_ = 0;
 };

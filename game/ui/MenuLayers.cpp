@@ -4,6 +4,7 @@
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/MainLayer.h"
 #include "game/ui/RewardLayer.h"
+#include "game/ui/SaveFailureToast.h"
 #include "game/ui/SongLayer.h"
 
 namespace arcroll {
@@ -21,6 +22,7 @@ void registerMenuLayers() {
             results->refreshUI();
         }
     });
+    WatchSaveFailures();
 }
 
 }  // namespace arcroll

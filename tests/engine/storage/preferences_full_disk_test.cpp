@@ -1,13 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "SmallDisk.h"
 #include "StorageTestSupport.h"
 #include "engine/storage/Preferences.h"
 
@@ -15,41 +11,37 @@ using engine::LogLevel;
 using engine::PreferenceStore;
 using storage_test::LogCapture;
 using storage_test::TempDir;
+using test_support::SmallDisk;
 
 namespace {
 
-// A small file system of its own, so the disk can really run full.
+// The store on a small file system of its own, so the disk can really run full.
 class FullDisk : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(dir_.path().empty());
-        if (::mount("tmpfs", dir_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0700") != 0) {
-            GTEST_SKIP() << "cannot mount a small tmpfs here (" << std::strerror(errno)
+        disk_ = std::make_unique<SmallDisk>(dir_.path(), "2m");
+        if (!disk_->mounted()) {
+            GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk_->whyNot()
                          << "); the full-disk behaviour is not checked";
         }
-        mounted_ = true;
     }
     void TearDown() override {
         store_.reset();
-        if (mounted_) {
-            ::umount2(dir_.path().c_str(), MNT_DETACH);
-        }
+        disk_.reset();
     }
 
-    // Fills the file system to the last byte with a filler file.
-    void fill() {
-        const int fd = ::open(filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        std::vector<char> chunk(64 * 1024, 'f');
-        for (size_t size = chunk.size(); size > 0; size /= 2) {
-            while (::write(fd, chunk.data(), size) == static_cast<ssize_t>(size)) {
-            }
-        }
-        ::close(fd);
-    }
-    std::filesystem::path filler() const { return dir_.path() / "filler"; }
+    void fill() { ASSERT_TRUE(disk_->fill()); }
     std::filesystem::path file() const { return dir_.path() / "prefs.db"; }
 
+    // What the player had before the disk ran full.
+    void writeEarlierValues() {
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_TRUE(store_->setInt("song_" + std::to_string(i), i));
+        }
+        ASSERT_TRUE(store_->setString("record", std::string(20000, 'r')));
+        ASSERT_TRUE(store_->setInt("diamond", 500));
+    }
     // Every value written before the disk ran full, as it should read.
     void expectEarlierValues(PreferenceStore& s) {
         for (int i = 0; i < 200; ++i) {
@@ -62,7 +54,7 @@ protected:
     }
 
     TempDir dir_;
-    bool mounted_ = false;
+    std::unique_ptr<SmallDisk> disk_;
     LogCapture log_;
     std::unique_ptr<PreferenceStore> store_;
 };
@@ -70,11 +62,7 @@ protected:
 TEST_F(FullDisk, WritesFailLoudlyLoseNothingAndWorkAgainWithSpace) {
     store_ = PreferenceStore::open(file());
     ASSERT_TRUE(store_);
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_TRUE(store_->setInt("song_" + std::to_string(i), i));
-    }
-    ASSERT_TRUE(store_->setString("record", std::string(20000, 'r')));
-    ASSERT_TRUE(store_->setInt("diamond", 500));
+    writeEarlierValues();
 
     fill();
     const std::string big(512 * 1024, 'b');
@@ -99,7 +87,7 @@ TEST_F(FullDisk, WritesFailLoudlyLoseNothingAndWorkAgainWithSpace) {
     expectEarlierValues(*store_);
     EXPECT_TRUE(store_->checkIntegrity());
 
-    std::filesystem::remove(filler());
+    disk_->makeRoom();
     EXPECT_TRUE(store_->setString("big", big));
     {
         PreferenceStore::Transaction tx(*store_);
@@ -114,6 +102,42 @@ TEST_F(FullDisk, WritesFailLoudlyLoseNothingAndWorkAgainWithSpace) {
     EXPECT_EQ(store_->getInt("diamond"), 100);
     EXPECT_EQ(store_->getInt("skin_3"), 1);
     EXPECT_EQ(store_->getInt("song_199", -1), 199);
+    EXPECT_TRUE(store_->checkIntegrity());
+}
+
+// The disk ran full while the game was not running: the store still opens
+// (no shared-memory file to create), reads everything, refuses writes loudly,
+// telling the listener, and writes again once space returns.
+TEST_F(FullDisk, AFullDiskBeforeTheGameStartsStillOpensAndReads) {
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_);
+    writeEarlierValues();
+    store_.reset();
+
+    fill();
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_) << (log_.at(LogLevel::Error).empty() ? "" : log_.at(LogLevel::Error).back());
+    expectEarlierValues(*store_);
+    int failures = 0;
+    store_->setWriteFailureListener([&failures] { ++failures; });
+    EXPECT_FALSE(store_->setString("big", std::string(512 * 1024, 'b')));
+    EXPECT_EQ(failures, 1);
+    {
+        PreferenceStore::Transaction tx(*store_);
+        store_->setInt("diamond", 100);
+        store_->setString("skin_3", std::string(512 * 1024, 's'));
+        EXPECT_FALSE(tx.commit());
+    }
+    EXPECT_EQ(failures, 2);
+    expectEarlierValues(*store_);
+
+    disk_->makeRoom();
+    EXPECT_TRUE(store_->setInt("diamond", 100));
+    EXPECT_EQ(failures, 2);
+    store_.reset();
+    store_ = PreferenceStore::open(file());
+    ASSERT_TRUE(store_);
+    EXPECT_EQ(store_->getInt("diamond"), 100);
     EXPECT_TRUE(store_->checkIntegrity());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -15,6 +17,7 @@
 
 using engine::LogLevel;
 using engine::PreferenceStore;
+using storage_test::filesStartingWith;
 using storage_test::LogCapture;
 using storage_test::TempDir;
 using namespace std::string_literals;
@@ -328,34 +331,58 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-TEST_F(PreferenceStoreTest, WriteLockHeldElsewhereFailsLoudlyAndRecovers) {
+// The store holds its file alone while open: another program's connection gets
+// neither reads nor writes, and a second game instance fails to open, clearly,
+// rather than write beside the first.
+TEST_F(PreferenceStoreTest, ASecondInstanceOnTheSameFileIsRefusedAndTheFirstKeepsItsData) {
     ASSERT_TRUE(store().setInt("diamond", 100));
-    OtherConnection other(file());
-    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
-
-    EXPECT_FALSE(store().setInt("diamond", 50));
-    ASSERT_FALSE(log_.at(LogLevel::Error).empty());
-    EXPECT_NE(log_.at(LogLevel::Error).back().find("\"diamond\""), std::string::npos);
-    EXPECT_EQ(store().getInt("diamond"), 100);  // reads still work while the other holds the lock
     {
-        auto second = PreferenceStore::open(file());  // a second game instance starting meanwhile
-        ASSERT_TRUE(second);
-        EXPECT_EQ(second->getInt("diamond"), 100);
+        OtherConnection other(file());
+        EXPECT_EQ(other.exec("SELECT count(*) FROM prefs"), SQLITE_BUSY);
+        EXPECT_EQ(other.exec("INSERT INTO prefs VALUES ('diamond', 1, 5)"), SQLITE_BUSY);
     }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        LogCapture childLog;
+        const bool opened = PreferenceStore::open(file()) != nullptr;
+        const auto errors = childLog.at(LogLevel::Error);
+        const bool clear = !errors.empty() && errors.back().find(
+                                                  "another instance of the game is using "
+                                                  "this data folder") != std::string::npos;
+        ::_exit(opened ? 1 : clear ? 0 : 2);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the second instance opened the file; 2: it did not say why not";
+    EXPECT_FALSE(PreferenceStore::open(file()));  // in this process too
+    EXPECT_TRUE(filesStartingWith(dir_.path(), "prefs.db.corrupt-").empty());
 
-    {
-        // A purchase begun while the lock is held must not fall back to
-        // separate writes once the lock is gone.
-        Tx tx(store());
-        ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
-        EXPECT_FALSE(store().setInt("diamond", 90));
-        EXPECT_FALSE(store().setInt("skin_3", 1));
-        EXPECT_FALSE(tx.commit());
-    }
-    EXPECT_EQ(reopen().getInt("diamond"), 100);
-    EXPECT_FALSE(store().hasKey("skin_3"));
     EXPECT_TRUE(store().setInt("diamond", 50));
     EXPECT_EQ(reopen().getInt("diamond"), 50);
+    store_.reset();
+    auto next = PreferenceStore::open(file());  // the next instance, once this one has quit
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->getInt("diamond"), 50);
+}
+
+// An int row beyond the 32-bit range (not something this store writes, but a
+// file may hold one): getInt keeps to its default, getInt64 reads it whole.
+TEST_F(PreferenceStoreTest, AnIntRowBeyondTheIntRangeReadsWholeAsInt64) {
+    ASSERT_TRUE(store().setInt("diamond", 1));
+    store_.reset();
+    {
+        OtherConnection other(file());
+        ASSERT_EQ(other.exec("UPDATE prefs SET value = 1099511627776 WHERE key = 'diamond';"
+                             "INSERT INTO prefs VALUES ('debt', 1, -1099511627776), ('name', 3, '12')"),
+                  SQLITE_OK);
+    }
+    EXPECT_EQ(store().getInt("diamond", 7), 7);
+    EXPECT_EQ(store().getInt64("diamond", 7), 1099511627776);
+    EXPECT_EQ(store().getInt64("debt"), -1099511627776);
+    EXPECT_EQ(store().getInt64("name", 3), 3);  // a text row is no int
+    EXPECT_EQ(store().getInt64("absent", 9), 9);
 }
 
 // --- The static facade ------------------------------------------------------
@@ -367,11 +394,14 @@ TEST(PreferencesFacade, ForwardsToTheOpenStoreAndRefusesWritesWithoutOne) {
     EXPECT_FALSE(engine::Preferences::isOpen());
     EXPECT_EQ(engine::Preferences::getInt("KetCount", 2), 2);
     EXPECT_EQ(engine::Preferences::getString("SkinId", "1"), "1");
+    int failures = 0;
+    engine::Preferences::setWriteFailureListener([&failures] { ++failures; });
     EXPECT_FALSE(engine::Preferences::setInt("KetCount", 3));
     EXPECT_FALSE(engine::Preferences::hasKey("KetCount"));
     EXPECT_EQ(log.at(LogLevel::Error).size(), 1u);
+    EXPECT_EQ(failures, 1);
     {
-        Tx tx(engine::Preferences::store());
+        engine::Preferences::Transaction tx;
         EXPECT_FALSE(tx.commit());
     }
 
@@ -381,14 +411,23 @@ TEST(PreferencesFacade, ForwardsToTheOpenStoreAndRefusesWritesWithoutOne) {
     EXPECT_TRUE(engine::Preferences::setFloat("MusicVolume", 0.25f));
     EXPECT_TRUE(engine::Preferences::setString("LastSongPlay", "1003"));
     {
-        Tx tx(engine::Preferences::store());
+        engine::Preferences::Transaction tx;
         EXPECT_TRUE(engine::Preferences::deleteKey("LastSongPlay"));
+    }
+    {
+        engine::Preferences::Transaction tx;
+        EXPECT_TRUE(engine::Preferences::setInt("diamond", 10));
+        EXPECT_TRUE(engine::Preferences::setInt("KetCount", 1));
+        EXPECT_TRUE(tx.commit());
     }
     engine::Preferences::close();
     ASSERT_TRUE(engine::Preferences::open(dir.path() / "sub" / "prefs.db"));
-    EXPECT_EQ(engine::Preferences::getInt("KetCount"), 3);
+    EXPECT_EQ(engine::Preferences::getInt("KetCount"), 1);
+    EXPECT_EQ(engine::Preferences::getInt64("diamond"), 10);
     EXPECT_EQ(engine::Preferences::getFloat("MusicVolume"), 0.25f);
     EXPECT_EQ(engine::Preferences::getString("LastSongPlay"), "1003");
+    EXPECT_EQ(failures, 1);
+    engine::Preferences::setWriteFailureListener(nullptr);
     EXPECT_TRUE(engine::Preferences::deleteAll());
     EXPECT_FALSE(engine::Preferences::hasKey("KetCount"));
     engine::Preferences::close();

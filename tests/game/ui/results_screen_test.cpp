@@ -301,15 +301,15 @@ TEST_F(ResultsScreen, WithoutAPromptTemplateTheShowKeepsItsSchedule) {
     EXPECT_TRUE(GameData::IsShowRate());  // not shown, so still to be asked
 }
 
-TEST_F(ResultsScreen, TheThirdKeyIsCountedAfterTheButtonsAppear) {
+TEST_F(ResultsScreen, TheRunsKeyIsStoredWithTheSettlementNotAfterTheShow) {
+    // Stored with the stars and diamonds, so quitting during the show cannot lose it.
     GameData::SetKeyCnt(2);
     RunResult run = runOf(1002, 0, 0);
     run.mIsGetKey = true;
     ASSERT_NE(open(run), nullptr);
+    EXPECT_EQ(GameData::KeyCnt(), 3);
     runSeconds(1.0 + 0.5);
     EXPECT_TRUE(active(std::string(kScreen) + "/bottonRoot"));
-    EXPECT_EQ(GameData::KeyCnt(), 2);
-    runSeconds(1.0);
     EXPECT_EQ(GameData::KeyCnt(), 3);
 }
 
