@@ -46,6 +46,10 @@ public:
     // When set, each step takes worldMatrix from this transform first.
     const Transform* follow = nullptr;
     bool isTrigger = false;
+    // A continuous trigger (a sphere) meets everything its centre passed since the
+    // last step, not only what it overlaps now: a fast trigger cannot jump over a
+    // thin collider between two steps.
+    bool continuous = false;
     bool enabled = true;
     std::string tag;
     // What the collider belongs to (the game's object), for the handler to find it.
@@ -55,6 +59,15 @@ public:
 
     // Unique for the life of the process; identifies the collider in contact lists.
     std::uint64_t id() const { return id_; }
+
+    // Forgets the path of a continuous trigger: the next step starts where it stands
+    // (after a jump it did not travel, such as a rewind).
+    void restartPath() { hasPath_ = false; }
+    // In an enter handler of a continuous trigger: the world centre at which it began
+    // to touch the other collider (its current centre for other triggers).
+    glm::vec3 contactCentre() const { return contactCentre_; }
+    // The world centre of a sphere's shape.
+    glm::vec3 worldCentre() const;
 
     // A sphere around every vertex of `mesh` in local space (radius < 0 without
     // vertices). Kept between contact tests and measured again when the mesh
@@ -71,10 +84,21 @@ private:
     mutable std::uint64_t boundsVersion_ = 0;
     mutable glm::vec3 boundsCentre_{0.0f};
     mutable float boundsRadius_ = -1.0f;
+    // Where a continuous trigger stood at the last step.
+    glm::vec3 pathFrom_{0.0f};
+    bool hasPath_ = false;
+    glm::vec3 contactCentre_{0.0f};
 };
 
 // True when the two shapes touch or overlap. Supported pairs are the ones the
 // game uses: sphere against sphere, box and triangle mesh. Other pairs never overlap.
 bool overlaps(const Collider& a, const Collider& b);
+
+// True when `sphere`, moved in a straight line from world centre `from` to its own
+// centre, touches `other` anywhere on the way (the swept sphere, a capsule).
+bool sweptOverlaps(const Collider& sphere, const glm::vec3& from, const Collider& other);
+// Where on that way the first touch is, as a fraction: 0 at `from`, 1 at the end
+// (1 as well when there is none).
+float firstTouch(const Collider& sphere, const glm::vec3& from, const Collider& other);
 
 }  // namespace engine::physics
