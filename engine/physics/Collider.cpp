@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -298,32 +299,63 @@ glm::vec3 Collider::worldCentre() const {
     return transformPoint(worldMatrix, center);
 }
 
-bool sweptOverlaps(const Collider& sphere, const glm::vec3& from, const Collider& other) {
-    if (sphere.shape() != ColliderShape::Sphere)
-        return false;
-    const Sphere s = worldSphere(sphere);
-    return capsuleAgainst({from, s.c, s.r}, other);
+glm::vec3 SweptPath::at(float t) const {
+    const glm::vec3 origin = originFrom + (originTo - originFrom) * t;
+    const float from = glm::length(offsetFrom), to = glm::length(offsetTo);
+    const float angle = from > 0.0f && to > 0.0f
+                            ? std::acos(std::clamp(glm::dot(offsetFrom, offsetTo) / (from * to), -1.0f, 1.0f))
+                            : 0.0f;
+    if (angle < 1e-4f)
+        return origin + offsetFrom + (offsetTo - offsetFrom) * t;
+    // Turned about the axis normal to both offsets, the length blended on the way.
+    const glm::vec3 a = offsetFrom / from, b = offsetTo / to;
+    const float sinAngle = std::sin(angle);
+    const glm::vec3 dir =
+        a * (std::sin((1.0f - t) * angle) / sinAngle) + b * (std::sin(t * angle) / sinAngle);
+    return origin + dir * (from + (to - from) * t);
 }
 
-float firstTouch(const Collider& sphere, const glm::vec3& from, const Collider& other) {
+int SweptPath::pieces() const {
+    const float from = glm::length(offsetFrom), to = glm::length(offsetTo);
+    if (from <= 0.0f || to <= 0.0f)
+        return 1;
+    const float angle =
+        glm::degrees(std::acos(std::clamp(glm::dot(offsetFrom, offsetTo) / (from * to), -1.0f, 1.0f)));
+    return std::clamp(static_cast<int>(std::ceil(angle / 10.0f)), 1, 18);
+}
+
+bool sweptOverlaps(const Collider& sphere, const SweptPath& path, const Collider& other) {
+    return firstTouch(sphere, path, other) < 1.0f ||
+           (sphere.shape() == ColliderShape::Sphere &&
+            capsuleAgainst({path.at(1.0f), path.at(1.0f), worldSphere(sphere).r}, other));
+}
+
+float firstTouch(const Collider& sphere, const SweptPath& path, const Collider& other) {
     if (sphere.shape() != ColliderShape::Sphere)
         return 1.0f;
-    const Sphere s = worldSphere(sphere);
-    if (!capsuleAgainst({from, s.c, s.r}, other))
-        return 1.0f;
-    // The way up to a point touches the other when the point is past the first
-    // touch, so halving the interval finds it.
-    float lo = 0.0f, hi = 1.0f;
-    if (capsuleAgainst({from, from, s.r}, other))
-        return 0.0f;
-    for (int i = 0; i < 20; ++i) {
-        const float mid = (lo + hi) * 0.5f;
-        if (capsuleAgainst({from, from + (s.c - from) * mid, s.r}, other))
-            hi = mid;
-        else
-            lo = mid;
+    const float r = worldSphere(sphere).r;
+    const int n = path.pieces();
+    for (int i = 0; i < n; ++i) {
+        const float t0 = static_cast<float>(i) / static_cast<float>(n);
+        const float t1 = static_cast<float>(i + 1) / static_cast<float>(n);
+        const glm::vec3 a = path.at(t0), b = path.at(t1);
+        if (!capsuleAgainst({a, b, r}, other))
+            continue;
+        if (capsuleAgainst({a, a, r}, other))
+            return t0;
+        // The piece up to a point touches the other once the point is past the
+        // first touch, so halving the interval finds it.
+        float lo = 0.0f, hi = 1.0f;
+        for (int k = 0; k < 20; ++k) {
+            const float mid = (lo + hi) * 0.5f;
+            if (capsuleAgainst({a, a + (b - a) * mid, r}, other))
+                hi = mid;
+            else
+                lo = mid;
+        }
+        return std::min(t0 + (t1 - t0) * hi, 1.0f - 1e-6f);
     }
-    return hi;
+    return 1.0f;
 }
 
 bool overlaps(const Collider& a, const Collider& b) {

@@ -20,6 +20,18 @@ class PhysicsWorld;
 
 enum class ColliderShape { Sphere, Box, Mesh };
 
+// The way a trigger's centre took between two steps. Its object's origin moves in
+// a straight line while the centre turns about that origin, so a ball that rolls
+// round the track's axis as it runs along it follows the arc, not the chord.
+struct SweptPath {
+    glm::vec3 originFrom{0.0f}, originTo{0.0f};
+    glm::vec3 offsetFrom{0.0f}, offsetTo{0.0f};
+    // The centre at fraction t of the way (0 at the start, 1 at the end).
+    glm::vec3 at(float t) const;
+    // Straight pieces that follow the arc closely enough (one per 10 degrees of turn).
+    int pieces() const;
+};
+
 // A contact shape in world space. The owner keeps `worldMatrix` up to date
 // (translation, rotation, scale; no shear). A trigger reports when it starts to
 // overlap another enabled collider; two plain colliders never report.
@@ -84,8 +96,8 @@ private:
     mutable std::uint64_t boundsVersion_ = 0;
     mutable glm::vec3 boundsCentre_{0.0f};
     mutable float boundsRadius_ = -1.0f;
-    // Where a continuous trigger stood at the last step.
-    glm::vec3 pathFrom_{0.0f};
+    // The way a continuous trigger took since the last step.
+    SweptPath path_;
     bool hasPath_ = false;
     glm::vec3 contactCentre_{0.0f};
 };
@@ -94,11 +106,10 @@ private:
 // game uses: sphere against sphere, box and triangle mesh. Other pairs never overlap.
 bool overlaps(const Collider& a, const Collider& b);
 
-// True when `sphere`, moved in a straight line from world centre `from` to its own
-// centre, touches `other` anywhere on the way (the swept sphere, a capsule).
-bool sweptOverlaps(const Collider& sphere, const glm::vec3& from, const Collider& other);
-// Where on that way the first touch is, as a fraction: 0 at `from`, 1 at the end
+// True when `sphere`, its centre moved along `path`, touches `other` anywhere on the way.
+bool sweptOverlaps(const Collider& sphere, const SweptPath& path, const Collider& other);
+// Where on `path` the first touch is, as a fraction: 0 at its start, 1 at its end
 // (1 as well when there is none).
-float firstTouch(const Collider& sphere, const glm::vec3& from, const Collider& other);
+float firstTouch(const Collider& sphere, const SweptPath& path, const Collider& other);
 
 }  // namespace engine::physics

@@ -68,10 +68,15 @@ void PhysicsWorld::step() {
         if (c->isTrigger) {
             triggers_.push_back(c);
             // A continuous trigger's way this step runs from where it stood at the last one.
-            const glm::vec3 now = c->worldCentre();
-            if (!c->continuous || !c->hasPath_)
-                c->pathFrom_ = now;
-            c->contactCentre_ = now;
+            const glm::vec3 origin(c->worldMatrix[3]);
+            const glm::vec3 offset = c->worldCentre() - origin;
+            if (!c->continuous || !c->hasPath_) {
+                c->path_.originFrom = origin;
+                c->path_.offsetFrom = offset;
+            }
+            c->path_.originTo = origin;
+            c->path_.offsetTo = offset;
+            c->contactCentre_ = origin + offset;
         }
     }
     nextContacts_.clear();
@@ -87,16 +92,13 @@ void PhysicsWorld::step() {
             if (other->isTrigger && other->id() < trig->id())
                 continue;
             const bool swept = trig->continuous && trig->shape() == ColliderShape::Sphere;
-            if (swept ? !sweptOverlaps(*trig, trig->pathFrom_, *other) : !overlaps(*trig, *other))
+            if (swept ? !sweptOverlaps(*trig, trig->path_, *other) : !overlaps(*trig, *other))
                 continue;
             const auto key = std::pair{trig->id(), other->id()};
             nextContacts_.push_back(key);
             if (std::binary_search(contacts_.begin(), contacts_.end(), key))
                 continue;
-            const glm::vec3 to = trig->worldCentre();
-            trig->contactCentre_ =
-                swept ? trig->pathFrom_ + (to - trig->pathFrom_) * firstTouch(*trig, trig->pathFrom_, *other)
-                      : to;
+            trig->contactCentre_ = trig->path_.at(swept ? firstTouch(*trig, trig->path_, *other) : 1.0f);
             if (trig->onTriggerEnter)
                 trig->onTriggerEnter(*trig, *other);
             trig = triggers_[ti];
@@ -108,7 +110,8 @@ void PhysicsWorld::step() {
     }
     for (Collider* t : triggers_) {
         if (t) {
-            t->pathFrom_ = t->worldCentre();
+            t->path_.originFrom = t->path_.originTo;
+            t->path_.offsetFrom = t->path_.offsetTo;
             t->hasPath_ = true;
         }
     }

@@ -196,6 +196,8 @@ public:
     bool start() { return level->startGame(); }
     // Runs `frames` fixed frames.
     void run(int frames = 1);
+    // Seconds per frame from now on (kStep unless set).
+    void setStep(double seconds);
     // Runs frames until `done` or `maxFrames`; returns the frames run.
     template <class Pred>
     int runUntil(Pred done, int maxFrames = 100000) {
@@ -209,6 +211,9 @@ public:
     // Spawned elements (live children of the level's element parent).
     std::vector<BlockScript*> elements() const;
     float clockNow() const { return level ? level->musicPlayTime : 0.0f; }
+
+private:
+    double step_ = kStep;
 };
 
 }  // namespace arcroll::testing
