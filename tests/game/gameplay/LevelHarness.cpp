@@ -82,13 +82,12 @@ GameLayer* LevelHarness::loadFile(const std::string& name, int songId) {
 }
 
 void LevelHarness::setStep(double seconds) {
-    step_ = seconds;
     engine->setFixedStep(seconds);
 }
 
 void LevelHarness::run(int frames) {
     for (int i = 0; i < frames; ++i) {
-        clock->advance(step_);
+        clock->advance(engine->options().fixedStep);
         engine->step();
     }
 }

@@ -211,9 +211,6 @@ public:
     // Spawned elements (live children of the level's element parent).
     std::vector<BlockScript*> elements() const;
     float clockNow() const { return level ? level->musicPlayTime : 0.0f; }
-
-private:
-    double step_ = kStep;
 };
 
 }  // namespace arcroll::testing
