@@ -74,7 +74,7 @@ int endStatus(const Options& options, const arcroll::app::GameSession& session, 
 int runHeadless(const Options& options) {
     // The fixed step makes a headless run deterministic and as fast as the CPU allows.
     engine::EngineOptions engineOptions;
-    engineOptions.fixedStep = 1.0 / 120.0;
+    engineOptions.fixedStep = 1.0 / options.fps;
     engineOptions.waitForIo = true;  // loads finish before the same step on every run
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
     std::unique_ptr<engine::Window> shotWindow;  // opened only to draw a screenshot
