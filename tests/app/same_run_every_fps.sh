@@ -2,7 +2,9 @@
 # Every shipped song played by the autoplay, headless, at several frame rates:
 # each song's result line must be the same at all of them, since the rules of a
 # run follow the music clock and never the frame rate.
-#   same_run_every_fps.sh ARCROLL CATALOGUE DATA_ROOT
+#   same_run_every_fps.sh ARCROLL CATALOGUE DATA_ROOT [SONGS]
+# SONGS, when given, plays only the first that many shipped songs (the sanitizer
+# build runs several times slower, so it plays the shorter first songs only).
 # The guide song is played as a first launch plays it (no --play); the others by
 # --play. Runs go two or more at a time, as many as there are cores; a run that
 # has not ended after 120 s (a run takes a few seconds) fails.
@@ -10,12 +12,14 @@ set -u
 arcroll=$1
 catalogue=$2
 root=$3
+limit=${4:-0}
 rates="20 30 60 120 240"
 rm -rf "$root"
 mkdir -p "$root" || exit 1
 
 songs=$(grep '"serverOnly": false' "$catalogue" | sed 's/.*"id": *\([0-9]*\).*/\1/')
 [ -n "$songs" ] || { echo "no shipped songs in $catalogue"; exit 1; }
+[ "$limit" -gt 0 ] && songs=$(echo "$songs" | head -n "$limit")
 
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -ge 2 ] || jobs=2
