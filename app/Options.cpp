@@ -22,6 +22,7 @@ std::string usageText() {
            "  --autoplay          let the autoplay input play the run\n"
            "  --exit-after-run    quit when the run has ended and print its result as one JSON line\n"
            "  --script FILE       play the UI scenario FILE as the pointer, quit when it ends\n"
+           "  --import FILE       add a song file to My Music, print it as one JSON line, exit\n"
            "  --help              print this text and exit\n";
 }
 
@@ -94,6 +95,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.script = std::string(value);
+        } else if (name == "--import") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            if (value.empty()) {
+                error = "--import needs a file name";
+                return std::nullopt;
+            }
+            o.importFile = std::string(value);
         } else if (name == "--set") {
             if (!takeValue()) {
                 return std::nullopt;
