@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 namespace engine::analysis {
@@ -13,10 +15,24 @@ namespace {
 constexpr int kFftSize = 1024;
 constexpr int kHop = 128;  // 5.8 ms at the analysis rate
 constexpr double kFrameRate = static_cast<double>(kAnalysisRate) / kHop;
-// The flux of a Hann-windowed frame peaks a little before the onset reaches the
+// The flux of a Hann-windowed frame peaks this long before the hit reaches the
 // frame's centre; measured on the game's own songs, whose hits are known exactly.
-constexpr double kOnsetLatencySeconds = 0.0;
+constexpr double kFluxPeakLeadSeconds = 0.009;
 constexpr std::array<double, 5> kBandEdgesHz{0, 200, 800, 3000, 11025};
+
+// log(1 + x) to about 0.3 %, several times cheaper than the library's: the flux
+// only compares neighbouring frames, and this runs half a million times a minute.
+inline float fastLog1p(float x) {
+    const float y = 1.0f + x;
+    std::uint32_t bits;
+    std::memcpy(&bits, &y, sizeof bits);
+    const float exponent = static_cast<float>(static_cast<int>(bits >> 23) - 127);
+    bits = (bits & 0x7fffffu) | 0x3f800000u;
+    float m;
+    std::memcpy(&m, &bits, sizeof m);
+    const float log2m = (-0.34484843f * m + 2.02466578f) * m - 1.67487759f;
+    return (exponent + log2m) * 0.69314718f;
+}
 
 double median(std::vector<double> v) {
     if (v.empty())
@@ -90,7 +106,7 @@ bool computeSpectrum(const std::vector<float>& x, Spectrum& s, const std::functi
         float peak = 0;
         for (std::size_t k = 0; k < spec.size(); ++k) {
             const float mag = std::sqrt(spec[k].r * spec[k].r + spec[k].i * spec[k].i);
-            cur[k] = std::log1p(100.0f * mag);
+            cur[k] = fastLog1p(100.0f * mag);
             if (static_cast<int>(k) >= pitchLo && static_cast<int>(k) <= pitchHi && mag > peak) {
                 peak = mag;
                 peakBin = static_cast<int>(k);
@@ -161,7 +177,7 @@ std::vector<Onset> pickOnsets(const std::vector<double>& odf, const Spectrum& s)
         const double a = odf[static_cast<std::size_t>(i) - 1], c = odf[static_cast<std::size_t>(i) + 1];
         const double denom = a - 2 * v + c;
         const double shift = denom != 0 ? std::clamp(0.5 * (a - c) / denom, -0.5, 0.5) : 0.0;
-        const double t = ((i + shift) * kHop + kFftSize / 2.0) / kAnalysisRate - kOnsetLatencySeconds;
+        const double t = ((i + shift) * kHop + kFftSize / 2.0) / kAnalysisRate + kFluxPeakLeadSeconds;
         if (lastT >= 0 && t - lastT < 0.04)
             continue;
         Onset o;
@@ -320,7 +336,7 @@ bool analyseSong(const DecodedAudio& audio, SongAnalysis& out, const std::functi
     fitGrid(beatFrames, period, gridPeriod, gridPhase);
     const double beatSec = gridPeriod / kFrameRate;
     out.bpm = 60.0 / beatSec;
-    const double latency = (kFftSize / 2.0) / kAnalysisRate - kOnsetLatencySeconds;
+    const double latency = (kFftSize / 2.0) / kAnalysisRate + kFluxPeakLeadSeconds;
     double phase = gridPhase / kFrameRate + latency;
     while (phase - beatSec > 0)
         phase -= beatSec;
