@@ -169,7 +169,7 @@ std::vector<Onset> pickOnsets(const std::vector<double>& odf, const Spectrum& s)
         win.clear();
         for (int k = std::max(0, i - half); k <= std::min(n - 1, i + half); ++k)
             win.push_back(odf[static_cast<std::size_t>(k)]);
-        const double threshold = 1.4 * median(win) + 0.3 * globalMean;
+        const double threshold = 1.5 * median(win) + 0.9 * globalMean;
         const double v = odf[static_cast<std::size_t>(i)];
         if (v <= threshold)
             continue;
