@@ -30,6 +30,7 @@ std::string usageText() {
            "  --script FILE       play the UI scenario FILE as the pointer, quit when it ends\n"
            "  --fps N             headless: N frames per second of game time on the fixed step "
            "(default 120)\n"
+           "  --import FILE       add a song file to My Music, print it as one JSON line, exit\n"
            "  --help              print this text and exit\n";
 }
 
@@ -113,6 +114,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.script = std::string(value);
+        } else if (name == "--import") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            if (value.empty()) {
+                error = "--import needs a file name";
+                return std::nullopt;
+            }
+            o.importFile = std::string(value);
         } else if (name == "--set") {
             if (!takeValue()) {
                 return std::nullopt;

@@ -22,6 +22,7 @@ struct Options {
     bool exitAfterRun = false;  // quit once the run has ended, printing its result line
     std::string script;         // --script FILE: a UI scenario to play
     int fps = 120;              // --fps N: frames per second of game time on the headless fixed step
+    std::string importFile;     // --import FILE: add a song to My Music, print it, exit
 };
 
 // Parses argv; on a bad command line returns nullopt with `error` set to a one-line reason.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "app/ImportCommand.h"
 #include "app/Options.h"
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
@@ -223,6 +224,9 @@ int main(int argc, char** argv) {
         return fail("cannot create the data folder " + dataDir.string());
     }
     engine::Log::openFile(dataDir / "arcroll.log");
+    if (!options->importFile.empty()) {
+        return arcroll::app::importSong(options->importFile, dataDir);
+    }
 
     engine::Config::Sources sources;
     sources.shippedFile = engine::Paths::assetsPath() / "settings.json";

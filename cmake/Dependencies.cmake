@@ -20,6 +20,10 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Audio decoding: streamed MP3 songs, effect clips.
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# The player's own music (engine/analysis): Opus files, the spectrum, loudness.
+pkg_check_modules(OPUSFILE REQUIRED IMPORTED_TARGET opusfile)
+pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
+pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 # gzip bodies of the analytics uploads (engine/analytics).
 find_package(ZLIB REQUIRED)
 if(ARCROLL_TESTS)

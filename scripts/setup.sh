@@ -14,10 +14,12 @@ PACKAGES=(
   ca-certificates  # the trust store the HTTP client verifies servers against
   zlib1g-dev  # gzip bodies of the analytics uploads
   nlohmann-json3-dev libpugixml-dev libstb-dev
+  libopusfile-dev libkissfft-dev libebur128-dev  # the player's own music: Opus files, spectrum, loudness
   # content tools (build time only)
   lame
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx sqlite3 openssl curl xvfb
+  aubio-tools  # the onset/tempo benchmark runs it as an outside program, for comparison only
 )
 
 missing=()

@@ -157,4 +157,44 @@ bool Mp3Decoder::seek(std::int64_t frame) {
     return true;
 }
 
+namespace {
+
+// ID3v2 texts come already converted to UTF-8.
+std::string id3Text(const mpg123_string* text) {
+    if (!text || !text->p || text->fill == 0)
+        return {};
+    return std::string(text->p, strnlen(text->p, text->fill));
+}
+
+// ID3v1 fields are Latin-1 in fixed-size, possibly unterminated arrays.
+std::string latin1Text(const char* field, std::size_t size) {
+    mpg123_string utf8;
+    mpg123_init_string(&utf8);
+    std::string out;
+    const std::size_t len = strnlen(field, size);
+    if (len > 0 &&
+        mpg123_store_utf8(&utf8, mpg123_text_latin1, reinterpret_cast<const unsigned char*>(field), len) &&
+        utf8.p)
+        out.assign(utf8.p, strnlen(utf8.p, utf8.fill));
+    mpg123_free_string(&utf8);
+    return out;
+}
+
+}  // namespace
+
+void Mp3Decoder::tags(std::string& title, std::string& artist) const {
+    mpg123_id3v1* v1 = nullptr;
+    mpg123_id3v2* v2 = nullptr;
+    if (mpg123_id3(impl_->mh, &v1, &v2) != MPG123_OK)
+        return;
+    if (v2) {
+        title = id3Text(v2->title);
+        artist = id3Text(v2->artist);
+    }
+    if (v1 && title.empty())
+        title = latin1Text(v1->title, sizeof v1->title);
+    if (v1 && artist.empty())
+        artist = latin1Text(v1->artist, sizeof v1->artist);
+}
+
 }  // namespace engine

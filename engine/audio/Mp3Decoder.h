@@ -33,6 +33,8 @@ public:
     bool seek(std::int64_t frame);
     // True once the end of the stream was reached.
     bool atEnd() const { return ended_; }
+    // The ID3 title and artist (UTF-8; empty when absent). Known once some frames were read.
+    void tags(std::string& title, std::string& artist) const;
 
 private:
     struct Impl;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Score.h"
+#include "game/chart/Score.h"
 
 namespace songgen {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Score.h"
+#include "game/chart/Score.h"
 
 namespace songgen {
 

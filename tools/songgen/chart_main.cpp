@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "ChartGen.h"
 #include "Events.h"
+#include "game/chart/ChartGen.h"
 
 int main(int argc, char** argv) {
     std::string events, outPath;

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/songgen/ChartRules.h"
+#include "game/chart/ChartRules.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../gameplay/LevelHarness.h"
+#include "game/chart/ChartRules.h"
 #include "game/gameplay/AutoplayInput.h"
-#include "tools/songgen/ChartRules.h"
 
 namespace arcroll::testing {
 namespace {

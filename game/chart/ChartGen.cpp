@@ -1,4 +1,4 @@
-#include "ChartGen.h"
+#include "game/chart/ChartGen.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "ChartRules.h"
+#include "game/chart/ChartRules.h"
 
 namespace songgen {
 namespace {

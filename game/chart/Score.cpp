@@ -1,4 +1,4 @@
-#include "Score.h"
+#include "game/chart/Score.h"
 
 namespace songgen {
 

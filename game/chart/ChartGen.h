@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Score.h"
+#include "game/chart/Score.h"
 
 namespace songgen {
 
