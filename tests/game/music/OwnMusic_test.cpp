@@ -56,7 +56,7 @@ void expectAutoplayClears(const OwnSong& song, int difficulty) {
     const float last = chart->back().time;
     LevelHarness h(30, 3);
     AutoplayInput autoplay;
-    autoplay.maxStepPerFrame = static_cast<float>(songgen::kMaxTurnDegreesPerSecond * kStep);
+    autoplay.maxDegreesPerSecond = static_cast<float>(songgen::kMaxTurnDegreesPerSecond);
     engine::input::Input::setSource(&autoplay);
     ASSERT_TRUE(h.load(*chart));
     ASSERT_TRUE(h.start());
