@@ -29,7 +29,9 @@ int LoginBlockStart(int claims, const ClaimedFn& claimed) {
             break;
         }
     }
-    return floorTen(result);
+    // The block that holds the milestone: a block of ten ends on its multiple of
+    // ten, so an unclaimed 10 stays in the block 2..10 instead of being skipped.
+    return result > 0 ? floorTen(result - 1) : 0;
 }
 
 std::vector<AccrualRewardData> BuildLogin(const std::vector<AccrualLoginRewardData>& rows, int claims,
@@ -46,7 +48,8 @@ std::vector<AccrualRewardData> BuildLogin(const std::vector<AccrualLoginRewardDa
     return list;
 }
 
-int ChoosePage(const std::vector<AccrualRewardData>& list, int current, int perPage, const ClaimedFn& claimed) {
+int ChoosePage(const std::vector<AccrualRewardData>& list, int current, int perPage,
+               const ClaimedFn& claimed) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         const int value = list[i].accrualValue;
         if (current < value || !claimed(value)) {
@@ -66,8 +69,8 @@ int ReachIndex(const std::vector<AccrualRewardData>& list, int minIndex, int til
     return reach;
 }
 
-float BarFill(const std::vector<AccrualRewardData>& list, int minIndex, int reachIndex, int current, int perPage,
-              bool firstFill) {
+float BarFill(const std::vector<AccrualRewardData>& list, int minIndex, int reachIndex, int current,
+              int perPage, bool firstFill) {
     const float c = static_cast<float>(current);
     const int r = reachIndex;
     const int m = minIndex;
@@ -75,7 +78,8 @@ float BarFill(const std::vector<AccrualRewardData>& list, int minIndex, int reac
     if (!firstFill) {
         if (r > 0 && perPage > 1) {
             const float n1 = static_cast<float>(perPage - 1);
-            fill = static_cast<float>(r - 1) / n1 + between(c, valueAt(list, m + r - 1), valueAt(list, m + r)) / n1;
+            fill = static_cast<float>(r - 1) / n1 +
+                   between(c, valueAt(list, m + r - 1), valueAt(list, m + r)) / n1;
         }
     } else if (perPage > 0) {
         const float n = static_cast<float>(perPage);

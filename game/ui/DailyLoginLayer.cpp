@@ -6,6 +6,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/CalendarDay.h"
 #include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
@@ -20,6 +21,10 @@ engine::Ref<DailyLoginLayer> s_instance;
 
 constexpr int kSmallTiles = 6;
 constexpr int kBigTile = 7;
+// Days 1..6 sit in two rows of three.
+constexpr int kColumns = 3;
+constexpr float kColumnStep = 205.0f;
+constexpr float kRowStep = 216.0f;
 
 // The local midnight that starts the day after the one `now` falls on.
 GameClock::Clock::time_point nextMidnight(GameClock::Clock::time_point now) {
@@ -71,6 +76,12 @@ void DailyLoginLayer::start() {
         }
         tile->gameObject()->setName("day" + std::to_string(id));
         tile->gameObject()->setActive(true);
+        if (auto* rect = tile->getComponent<engine::ui::RectTransform>()) {
+            const int column = (id - 1) % kColumns;
+            const int line = (id - 1) / kColumns;
+            rect->anchoredPosition = {(static_cast<float>(column) - 1.0f) * kColumnStep,
+                                      (0.5f - static_cast<float>(line)) * kRowStep};
+        }
         tile->Init(*row);
         tiles_.emplace_back(tile);
     }
@@ -118,8 +129,9 @@ std::string DailyLoginLayer::CountdownText() {
     const long long hours = left / 3600;
     const long long minutes = left / 60 % 60;
     const long long seconds = left % 60;
-    return engine::text::formatText("{0}  {1:D2}:{2:D2}:{3:D2}", LanguagesManager::Instance()->Name("Refresh in:"),
-                                    hours, minutes, seconds);
+    return engine::text::formatText("{0}  {1:D2}:{2:D2}:{3:D2}",
+                                    LanguagesManager::Instance()->Name("Refresh in:"), hours, minutes,
+                                    seconds);
 }
 
 void DailyLoginLayer::update() {

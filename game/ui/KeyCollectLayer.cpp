@@ -6,7 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Preferences.h"
 #include "engine/text/Numbers.h"
-#include "engine/ui/UiActions.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/GameLog.h"
 #include "game/data/CommonUtil.h"
@@ -21,6 +21,10 @@ namespace arcroll {
 namespace {
 
 engine::Ref<KeyCollectLayer> s_instance;
+
+// The chests stand in three rows of three.
+constexpr int kColumns = 3;
+constexpr float kChestStep = 215.0f;
 
 void setActive(const engine::Ref<engine::GameObject>& obj, bool on) {
     if (engine::GameObject* o = obj.get()) {
@@ -100,6 +104,10 @@ void KeyCollectLayer::start() {
         }
         chest->gameObject()->setName("chest" + std::to_string(i + 1));
         chest->gameObject()->setActive(true);
+        if (auto* rect = chest->getComponent<engine::ui::RectTransform>()) {
+            rect->anchoredPosition = {static_cast<float>(i % kColumns - 1) * kChestStep,
+                                      static_cast<float>(1 - i / kColumns) * kChestStep};
+        }
         chest->Init(this);
         chests_.emplace_back(chest);
     }

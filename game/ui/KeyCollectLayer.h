@@ -43,6 +43,7 @@ public:
     int KeyCnt() const { return visit_.keysLeft(); }
     const KeyChestVisit& visit() const { return visit_; }
     const std::vector<engine::Ref<KeyRewardItem>>& chests() const { return chests_; }
+    const RewardPool* pool() const { return rewardPool.get(); }
 
     // Spends a key and draws the chest's reward; null (nothing spent) when no key is left.
     std::shared_ptr<typeRewardInfo> OpenChest();
