@@ -9,7 +9,9 @@
 namespace arcroll {
 
 void AccrualLoginRewards::registerComponent() {
-    engine::ComponentRegistry::instance().add<AccrualLoginRewards>("AccrualLoginRewards").inherits<AccrualRewardsBase>();
+    engine::ComponentRegistry::instance()
+        .add<AccrualLoginRewards>("AccrualLoginRewards")
+        .inherits<AccrualRewardsBase>();
 }
 
 void AccrualLoginRewards::InitData() {

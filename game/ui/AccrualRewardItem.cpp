@@ -15,8 +15,8 @@
 namespace arcroll {
 namespace {
 
-constexpr engine::Color kAhead{1.0f, 1.0f, 1.0f, 1.0f};                     // #FFFFFF
-constexpr engine::Color kReached{1.0f, 240.0f / 255.0f, 0.0f, 1.0f};       // #FFF000
+constexpr engine::Color kAhead{1.0f, 1.0f, 1.0f, 1.0f};               // #FFFFFF
+constexpr engine::Color kReached{1.0f, 240.0f / 255.0f, 0.0f, 1.0f};  // #FFF000
 
 }  // namespace
 

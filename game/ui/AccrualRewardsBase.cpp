@@ -82,7 +82,8 @@ void AccrualRewardsBase::ChoosePage() {
 void AccrualRewardsBase::RefreshReward(const std::vector<engine::Ref<AccrualRewardItem>>& rewardList,
                                        int minIndex, bool isSetReachIndex) {
     if (isSetReachIndex) {
-        reachIndex = AccrualMilestones::ReachIndex(list, minIndex, static_cast<int>(rewardList.size()), curAccrual);
+        reachIndex =
+            AccrualMilestones::ReachIndex(list, minIndex, static_cast<int>(rewardList.size()), curAccrual);
     }
     for (std::size_t k = rewardList.size(); k-- > 0;) {
         AccrualRewardItem* tile = rewardList[k].get();

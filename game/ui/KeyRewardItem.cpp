@@ -100,7 +100,8 @@ void KeyRewardItem::PlayOpen() {
         .appendCallback(frame("chest_opening"))
         .append(engine::tween::scaleTo(tweens, *chest, {0.92f, 1.12f, 1.0f}, 0.12f))
         .appendCallback(frame("chest_open"))
-        .append(engine::tween::scaleTo(tweens, *chest, {1.0f, 1.0f, 1.0f}, 0.16f).setEase(engine::tween::Ease::OutBack));
+        .append(engine::tween::scaleTo(tweens, *chest, {1.0f, 1.0f, 1.0f}, 0.16f)
+                    .setEase(engine::tween::Ease::OutBack));
 }
 
 void KeyRewardItem::OnClick() {

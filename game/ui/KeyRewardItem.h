@@ -21,10 +21,10 @@ public:
     KeyRewardItem() = default;
     KeyRewardItem(const KeyRewardItem&) = default;
 
-    engine::Ref<engine::Transform> ani;          // the chest that plays "normal" and "open"
-    engine::Ref<engine::ui::Image> chestImg;     // closed, opening, open
-    engine::Ref<RewardItem> item;                // the reward, hidden until opened
-    engine::Ref<engine::GameObject> mask;        // the closed chest's lock
+    engine::Ref<engine::Transform> ani;       // the chest that plays "normal" and "open"
+    engine::Ref<engine::ui::Image> chestImg;  // closed, opening, open
+    engine::Ref<RewardItem> item;             // the reward, hidden until opened
+    engine::Ref<engine::GameObject> mask;     // the closed chest's lock
     engine::Ref<engine::ui::Button> rewardBtn;
     bool isCanShowNormal = true;
     bool isRewardClick = false;
