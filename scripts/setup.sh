@@ -17,6 +17,7 @@ PACKAGES=(
   lame
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx sqlite3 openssl curl xvfb
+  faketime  # moves the system clock a day on for the launch-on-the-next-day test
 )
 
 missing=()

@@ -154,6 +154,8 @@ void KeyCollectLayer::Grant(const typeRewardInfo& reward) {
                           engine::text::parseInt(reward.value).value_or(0), Consts::Layer::KeyCollectLayer);
     if (tx.commit()) {
         storedKeysSpent_ = true;
+        GameLog::Info("KeyCollectLayer.Grant: type " + reward.type + " value " + reward.value +
+                      ", diamonds " + std::to_string(GameData::getMyDiamond()));
     } else {
         GameLog::Error("KeyCollectLayer.Grant: the chest's reward was not saved");
     }

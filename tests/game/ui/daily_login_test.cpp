@@ -94,7 +94,9 @@ TEST_F(DailyLogin, ClaimingTodayGrantsThroughThePopupThenBothClose) {
     ASSERT_NE(DailyLoginLayer::Instance(), nullptr);
     EXPECT_TRUE(DailyLoginState::IsDue());
 
-    tile(1)->OnClick();
+    // The tile's own button, as a tap presses it.
+    ASSERT_EQ(tile(1)->rewardBtn.get()->gameObject(), tile(1)->gameObject());
+    tile(1)->rewardBtn.get()->press();
     run(2);
     ASSERT_NE(RewardLayer::Instance(), nullptr);
     EXPECT_EQ(GameData::getMyDiamond(), 60);
