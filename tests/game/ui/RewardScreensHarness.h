@@ -15,10 +15,14 @@
 
 namespace arcroll::testing {
 
-class RewardScreensScene : public MenuScene {
+template <class Scene>
+class RewardScreensOver : public Scene {
 protected:
     void SetUp() override {
-        MenuScene::SetUp();
+        Scene::SetUp();
+        if (this->IsSkipped()) {
+            return;
+        }
         TableTextSource::SetTableTexts([](std::string_view path) -> std::optional<std::string> {
             std::ifstream in(
                 std::filesystem::path(ARCROLL_SOURCE_DIR) / "content" / (std::string(path) + ".txt"),
@@ -39,7 +43,7 @@ protected:
     void TearDown() override {
         GameClock::SetNowForTests(nullptr);
         TableTextSource::SetTableTexts(nullptr);
-        MenuScene::TearDown();
+        Scene::TearDown();
     }
     void setClock(int year, int month, int day, int hour = 10, int minute = 0, int second = 0) {
         now_ = CalendarDay::LocalTime(year, month, day, hour, minute, second);
@@ -53,5 +57,7 @@ protected:
 
     GameClock::Clock::time_point now_{};
 };
+
+using RewardScreensScene = RewardScreensOver<MenuScene>;
 
 }  // namespace arcroll::testing
