@@ -1,12 +1,11 @@
 #include "game/ui/AccrualRewardsBase.h"
+#include "game/ui/PageTurn.h"
 
 #include <string>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
-#include "engine/tween/SceneTweens.h"
-#include "engine/tween/TweenManager.h"
 #include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
 
@@ -130,26 +129,8 @@ void AccrualRewardsBase::OnRewardLayerClose() {
 }
 
 engine::Task AccrualRewardsBase::PageTurn() {
-    auto& tweens = engine::tween::TweenManager::global();
-    const glm::vec3 step(pageTurnDistance, 0.0f, 0.0f);
-    if (auto* shown = showRewardRoot.get()) {
-        engine::tween::localMoveTo(tweens, *shown, initShowRootPos - step, 1.0f);
-    }
-    if (auto* next = aniRewardRoot.get()) {
-        next->setLocalPosition(initShowRootPos + step);
-        next->gameObject()->setActive(true);
-        engine::tween::localMoveTo(tweens, *next, initShowRootPos, 1.0f);
-    }
-    co_await engine::waitSeconds(1.0);
-    RefreshShow();
-    co_await engine::waitSeconds(0.2);
-    if (auto* shown = showRewardRoot.get()) {
-        shown->setLocalPosition(initShowRootPos);
-    }
-    if (auto* next = aniRewardRoot.get()) {
-        next->setLocalPosition(initAniRootPos);
-        next->gameObject()->setActive(false);
-    }
+    return PageTurnSlide(showRewardRoot, aniRewardRoot, initShowRootPos, initAniRootPos, pageTurnDistance,
+                         [this] { RefreshShow(); });
 }
 
 }  // namespace arcroll
