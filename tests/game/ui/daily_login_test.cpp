@@ -164,7 +164,12 @@ TEST_F(DailyLogin, TheMainScreenOffersTheDayOnLaunchAndAfterTheResultsOnly) {
     ASSERT_NE(DailyLoginLayer::Instance(), nullptr);
     // Showing it writes nothing: a popup killed unclaimed offers the day again.
     EXPECT_FALSE(engine::Preferences::hasKey("DailyLoginDate"));
+    const int before = GameData::getMyDiamond();
     tile(1)->OnClick();
+    run(1);
+    // The top bar shows the day's diamonds at once.
+    EXPECT_EQ(GameData::getMyDiamond(), before + 50);
+    EXPECT_EQ(MainLayer::Instance()->top.get()->text_diamond.get()->text, std::to_string(before + 50));
     closeRewardPopup();
     EXPECT_EQ(DailyLoginLayer::Instance(), nullptr);
 
