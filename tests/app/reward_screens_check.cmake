@@ -42,6 +42,8 @@ if(FLOW STREQUAL "daily")
   endif()
   # The next day: the loading screen, the main screen offering day 1 again, claimed.
   set(ENV{FAKETIME_DONT_FAKE_MONOTONIC} 1)
+  # Under AddressSanitizer the preloaded clock library comes before the sanitizer's runtime.
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
   launch(log faketime -f +1d ${ARCROLL} ${mode_args} --data-dir ${DATA} --script ${SCENARIOS}/daily_next_day.txt)
   stored(diamond after)
   stored(DailyLoginDay claims)
