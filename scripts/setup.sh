@@ -20,6 +20,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev nginx sqlite3 openssl curl xvfb
   aubio-tools  # the onset/tempo benchmark runs it as an outside program, for comparison only
+  faketime  # moves the system clock a day on for the launch-on-the-next-day test
 )
 
 missing=()

@@ -178,7 +178,7 @@ int GameData::KeyCnt() {
     return GetInt(PrefsType::KetCount, 0);
 }
 void GameData::SetKeyCnt(int count) {
-    SetInt(PrefsType::KetCount, std::min(count, kMaxKeys));
+    SetInt(PrefsType::KetCount, std::clamp(count, 0, kMaxStoredKeys));
 }
 
 int GameData::LastSongPlayId() {

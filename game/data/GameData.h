@@ -48,9 +48,11 @@ public:
     // Back to the values of a fresh process (tests).
     static void ResetRunFlags();
 
-    // The default ball skin and the largest number of keys held.
+    // The default ball skin, the keys that open the chests, and the most keys kept:
+    // a key picked up while three wait for their chests is kept for the next visit.
     static constexpr int kDefaultSkinId = 5001;
     static constexpr int kMaxKeys = 3;
+    static constexpr int kMaxStoredKeys = 2 * kMaxKeys;
 
     static int GetInt(PrefsType type, int defVal = 0);
     static void SetInt(PrefsType type, int val);
@@ -70,7 +72,7 @@ public:
     static bool IsFirstOpenKeyReward();
     static void SetIsFirstOpenKeyReward(bool opened);
     static int KeyCnt();
-    // Values above 3 are stored as 3.
+    // Held to 0..kMaxStoredKeys.
     static void SetKeyCnt(int count);
     // The last song entered; the guide song when the stored song is not in the catalogue.
     static int LastSongPlayId();

@@ -304,8 +304,9 @@ void GameOverLayer::flyDiamonds() {
 engine::Task GameOverLayer::ending() {
     activate(bottonRoot);
     co_await engine::waitSeconds(1.3);
-    // The run's key was stored with the settlement.
-    if (run_.mIsGetKey && GameData::KeyCnt() == GameData::kMaxKeys) {
+    // The run's key was stored with the settlement; a key beyond three (the chests
+    // never opened for the last three) waits in the store for the next visit.
+    if (run_.mIsGetKey && GameData::KeyCnt() >= GameData::kMaxKeys) {
         LayerManager::ShowLayer(Consts::Layer::KeyCollectLayer);
         AdsManager::Instance()->HideBanner();
     }

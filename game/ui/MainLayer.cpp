@@ -9,8 +9,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiActions.h"
 #include "game/ads/AdsManager.h"
+#include "game/data/DailyLoginState.h"
 #include "game/data/GameData.h"
 #include "game/gameplay/GameplayPorts.h"
+#include "game/ui/DailyLoginLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/SongLayer.h"
 #include "game/ui/UiButtons.h"
@@ -179,9 +181,13 @@ void MainLayer::RefreshUI() {
 }
 
 void MainLayer::OnShow() {
+    // Straight from the loading screen: the game was just launched.
+    const bool launched = LayerManager::curShowLayer == Consts::Layer::LoadLayer;
     LayerBase::OnShow();
     AdsManager::Instance()->HideBanner();
-    if (LayerManager::curLastLayer == Consts::Layer::GameOverLayer && GameData::isShowDailyLogin()) {
+    const bool afterResults = LayerManager::curLastLayer == Consts::Layer::GameOverLayer;
+    // The day is marked by the claim, not here: a popup that fails to open eats no reward.
+    if ((launched || afterResults) && !DailyLoginLayer::Instance() && DailyLoginState::IsDue()) {
         LayerManager::ShowLayer(Consts::Layer::DailyLoginLayer);
     }
 }

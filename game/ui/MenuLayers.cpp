@@ -4,6 +4,7 @@
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/MainLayer.h"
 #include "game/ui/RewardLayer.h"
+#include "game/ui/RewardScreens.h"
 #include "game/ui/SaveFailureToast.h"
 #include "game/ui/SongLayer.h"
 
@@ -13,6 +14,7 @@ void registerMenuLayers() {
     GameOverLayer::registerComponent();
     SongLayer::registerComponent();
     RewardLayer::registerComponent();
+    registerRewardScreens();
     // The figures shown follow every change: the main screen's top bar, then the results screen's.
     GameData::SetScreenRefresher([] {
         if (MainLayer* main = MainLayer::Instance()) {

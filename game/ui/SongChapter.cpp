@@ -1,4 +1,5 @@
 #include "game/ui/SongChapter.h"
+#include "game/ui/PageTurn.h"
 
 #include <string>
 
@@ -6,7 +7,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
 #include "engine/text/Numbers.h"
-#include "engine/tween/SceneTweens.h"
 #include "game/audio/AudioScript.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/EMessageType.h"
@@ -228,25 +228,8 @@ void SongChapter::OnRewardLayerClose() {
 }
 
 engine::Task SongChapter::pageTurn() {
-    auto& tweens = engine::tween::TweenManager::global();
-    if (auto* shown = showRewardRoot.get()) {
-        engine::tween::localMoveTo(tweens, *shown, initShowRootPos - glm::vec3(pageTurnDistance, 0, 0), 1.0f);
-    }
-    if (auto* next = aniRewardRoot.get()) {
-        next->setLocalPosition(initShowRootPos + glm::vec3(pageTurnDistance, 0, 0));
-        next->gameObject()->setActive(true);
-        engine::tween::localMoveTo(tweens, *next, initShowRootPos, 1.0f);
-    }
-    co_await engine::waitSeconds(1.0);
-    RefreshShow();
-    co_await engine::waitSeconds(0.2);
-    if (auto* shown = showRewardRoot.get()) {
-        shown->setLocalPosition(initShowRootPos);
-    }
-    if (auto* next = aniRewardRoot.get()) {
-        next->setLocalPosition(initAniRootPos);
-        next->gameObject()->setActive(false);
-    }
+    return PageTurnSlide(showRewardRoot, aniRewardRoot, initShowRootPos, initAniRootPos, pageTurnDistance,
+                         [this] { RefreshShow(); });
 }
 
 }  // namespace arcroll

@@ -2,6 +2,7 @@
 
 #include "tools/atlas/GameScreenSprites.h"
 #include "tools/atlas/MainScreenSprites.h"
+#include "tools/atlas/RewardScreenSprites.h"
 
 #include <cmath>
 
@@ -127,6 +128,7 @@ std::vector<SpriteArt> commonSprites() {
         out.push_back({"icn_zs" + std::to_string(n), diamonds(n)});
     }
     addKeySprites(out);
+    addRewardScreenSprites(out);
     return out;
 }
 

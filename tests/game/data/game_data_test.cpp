@@ -181,8 +181,13 @@ TEST_F(GameDataTest, ValidatedReads) {
     GameData::SetLastSongPlayId(4242);
     EXPECT_EQ(GameData::LastSongPlayId(), 1001);
 
-    GameData::SetKeyCnt(5);
-    EXPECT_EQ(GameData::KeyCnt(), 3);
+    // A key beyond the three a chest visit spends waits for the next visit, up to two visits' worth.
+    GameData::SetKeyCnt(4);
+    EXPECT_EQ(GameData::KeyCnt(), 4);
+    GameData::SetKeyCnt(9);
+    EXPECT_EQ(GameData::KeyCnt(), 6);
+    GameData::SetKeyCnt(-1);
+    EXPECT_EQ(GameData::KeyCnt(), 0);
     GameData::SetKeyCnt(2);
     EXPECT_EQ(GameData::KeyCnt(), 2);
 }

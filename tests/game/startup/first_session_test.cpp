@@ -19,6 +19,7 @@
 #include "game/gameplay/GameLayer.h"
 #include "game/startup/GameServices.h"
 #include "game/startup/InitComponent.h"
+#include "game/ui/DailyLoginLayer.h"
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/GameUILayer.h"
 #include "game/ui/GuideLayer.h"
@@ -229,8 +230,8 @@ TEST_P(FirstSession, GuideSongResultsSongListSongReplayThenTheLoadingScreenNextT
         ASSERT_NE(main->songLayer.get(), nullptr);
         EXPECT_EQ(LayerManager::curShowLayer, Consts::Layer::MainLayer);
         EXPECT_EQ(main->top.get()->text_diamond.get()->text, std::to_string(GameData::getMyDiamond()));
-        // The results screen closed before the main screen looked: the first day's reward was due.
-        EXPECT_TRUE(engine::Preferences::hasKey("DailyLoginDate"));
+        // The results screen closed before the main screen looked: the first day's reward is offered.
+        EXPECT_NE(DailyLoginLayer::Instance(), nullptr);
 
         // Song 1003 from its cell.
         SongItem* cell = nullptr;

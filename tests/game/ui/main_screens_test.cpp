@@ -21,6 +21,7 @@
 #include "game/data/GameData.h"
 #include "game/gameplay/CanvasInput.h"
 #include "game/gameplay/GameplayPorts.h"
+#include "game/ui/DailyLoginLayer.h"
 #include "game/ui/GuideLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
@@ -250,15 +251,15 @@ TEST_F(MainScreens, TopBarShowsTheStoredFiguresAndFollowsChanges) {
     EXPECT_EQ(top->text_gold.get()->text, "50");
 }
 
-TEST_F(MainScreens, DailyRewardIsCheckedOnlyRightAfterTheResultsScreenClosed) {
-    // Any other last closed layer: the daily marker is not touched.
+TEST_F(MainScreens, DailyRewardIsOfferedOnlyRightAfterTheResultsScreenClosed) {
+    // Any other last closed layer: no popup.
     LayerManager::curLastLayer = Consts::Layer::GameLoadLayer;
     openMain();
-    EXPECT_FALSE(engine::Preferences::hasKey("DailyLoginDate"));
+    EXPECT_EQ(DailyLoginLayer::Instance(), nullptr);
     MainLayer::Instance()->Close();
     run(kStep);
 
-    // The results screen's way back closes it first, so the main screen sees it and checks the day.
+    // The results screen's way back closes it first, so the main screen sees it and offers the day.
     engine::GameObject* results =
         engine::GameObject::create("GameOverLayer", engine::GameObject::find("Canvas/SafeArea"));
     auto* base = results->addComponent<LayerBase>();
@@ -266,8 +267,9 @@ TEST_F(MainScreens, DailyRewardIsCheckedOnlyRightAfterTheResultsScreenClosed) {
     MainLayer* main = MainLayer::ReturnFromResults(*base);
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(results->isDestroyed());
-    EXPECT_TRUE(engine::Preferences::hasKey("DailyLoginDate"));  // today was reported as due
-    EXPECT_FALSE(GameData::isShowDailyLogin());                  // and is not due again today
+    EXPECT_NE(DailyLoginLayer::Instance(), nullptr);
+    // Offering it marks nothing: the claim does.
+    EXPECT_FALSE(engine::Preferences::hasKey("DailyLoginDate"));
 }
 
 TEST_F(MainScreens, IdleWatcherWelcomesBackAfterThirtySecondsAndCloseRestoresTheVolume) {
