@@ -43,9 +43,10 @@ TEST_F(PopupStyleRender, Welcome) {
 }
 
 TEST_F(PopupStyleRender, Results) {
+    storeStars(1002, 3);  // no new best: no reward popup over the screen
     RunResult run;
     run.songListData = *SongListEntity::getInstance().getDataBySongId(1002);
-    run.getStarCount = 2;
+    run.getStarCount = 3;
     run.isEnd = true;
     GameOverLayer::SetRunSource([run] { return run; });
     LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
