@@ -22,6 +22,17 @@ protected:
             EXPECT_TRUE(system_->saveScreenshot(std::string(dir) + "/" + name + ".png", error)) << error;
         }
     }
+    // The results of a finished run of a song already at three stars: no new best, so no reward
+    // popup over the screen.
+    void showResults() {
+        storeStars(1002, 3);
+        RunResult run;
+        run.songListData = *SongListEntity::getInstance().getDataBySongId(1002);
+        run.getStarCount = 3;
+        run.isEnd = true;
+        GameOverLayer::SetRunSource([run] { return run; });
+        LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    }
     // A panel's body is lit navy; its corner is rounded off into the dark shadow around it.
     void expectRoundedPanel(engine::GameObject* panel) {
         ASSERT_NE(panel, nullptr);
@@ -77,13 +88,7 @@ TEST_F(PopupStyleRender, ThePopupsArePanelsWithALitButton) {
 }
 
 TEST_F(PopupStyleRender, TheResultsScreenKeepsItsPartsInStyleAndOnScreen) {
-    storeStars(1002, 3);  // no new best: no reward popup over the screen
-    RunResult run;
-    run.songListData = *SongListEntity::getInstance().getDataBySongId(1002);
-    run.getStarCount = 3;
-    run.isEnd = true;
-    GameOverLayer::SetRunSource([run] { return run; });
-    LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    showResults();
     runSeconds(0.6);
     grab();
     saveShot("results_early");
@@ -114,13 +119,7 @@ TEST_F(PopupStyleRender, TheResultsScreenKeepsItsPartsInStyleAndOnScreen) {
 }
 
 TEST_F(PopupStyleRender, TheSongTheResultsPointAtHasAHaloNotARectangle) {
-    storeStars(1002, 3);
-    RunResult run;
-    run.songListData = *SongListEntity::getInstance().getDataBySongId(1002);
-    run.getStarCount = 3;
-    run.isEnd = true;
-    GameOverLayer::SetRunSource([run] { return run; });
-    LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    showResults();
     runSeconds(1.0);
     engine::GameObject* content =
         find("Canvas/SafeArea/GameOverLayer(Clone)/songListContent/SongLayer(Clone)/scroll/content");
