@@ -140,6 +140,36 @@ TEST_F(PopupStyleRender, TheSongTheResultsPointAtHasAHaloNotARectangle) {
     EXPECT_LT(sum(corner), 150);
 }
 
+// After the guide song the top bar says its stars stay out of the totals, between the diamond
+// counter and the cog, touching neither.
+TEST_F(PopupStyleRender, TheGuideSongsResultsSayItsStarsStayApart) {
+    RunResult run;
+    run.songListData = SongListEntity::getInstance().songListDataGuide;
+    run.isGuideSong = true;
+    run.getStarCount = 3;
+    run.isEnd = true;
+    GameOverLayer::SetRunSource([run] { return run; });
+    LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    runSeconds(1.0);
+    grab();
+    saveShot("results_guide");
+    const std::string top = "Canvas/SafeArea/GameOverLayer(Clone)/top/";
+    engine::GameObject* note = find(top + "guideNote");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->activeInHierarchy());
+    auto rect = [&](const std::string& path) {
+        return find(top + path)->getComponent<engine::ui::RectTransform>()->screenRect();
+    };
+    EXPECT_GE(rect("guideNote").min().x, rect("diamond").max().x);
+    EXPECT_LE(rect("guideNote").max().x, rect("btn_set").min().x);
+    // The note's letters are drawn: somewhere along its middle line is bright.
+    int brightest = 0;
+    for (float x = 0.05f; x < 0.95f; x += 0.01f) {
+        brightest = std::max(brightest, sum(colourAt(note, {x, 0.5f})));
+    }
+    EXPECT_GT(brightest, 400);
+}
+
 TEST_F(PopupStyleRender, TheFirstLoadingBarIsALitPill) {
     LayerManager::ShowLayer(Consts::Layer::LoadLayer);
     runSeconds(4.0);
