@@ -22,17 +22,19 @@ protected:
             EXPECT_TRUE(system_->saveScreenshot(std::string(dir) + "/" + name + ".png", error)) << error;
         }
     }
-    // The results of a finished run of a song already at three stars: no new best, so no reward
-    // popup over the screen.
-    void showResults() {
+    // The results of a finished three-star run of `song`; song 1002 already at three stars makes no
+    // new best, so no reward popup comes over the screen.
+    void showResults(const SongListData& song, bool guide = false) {
         storeStars(1002, 3);
         RunResult run;
-        run.songListData = *SongListEntity::getInstance().getDataBySongId(1002);
+        run.songListData = song;
+        run.isGuideSong = guide;
         run.getStarCount = 3;
         run.isEnd = true;
         GameOverLayer::SetRunSource([run] { return run; });
         LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
     }
+    void showResults() { showResults(*SongListEntity::getInstance().getDataBySongId(1002)); }
     // A panel's body is lit navy; its corner is rounded off into the dark shadow around it.
     void expectRoundedPanel(engine::GameObject* panel) {
         ASSERT_NE(panel, nullptr);
@@ -143,13 +145,7 @@ TEST_F(PopupStyleRender, TheSongTheResultsPointAtHasAHaloNotARectangle) {
 // After the guide song the top bar says its stars stay out of the totals, between the diamond
 // counter and the cog, touching neither.
 TEST_F(PopupStyleRender, TheGuideSongsResultsSayItsStarsStayApart) {
-    RunResult run;
-    run.songListData = SongListEntity::getInstance().songListDataGuide;
-    run.isGuideSong = true;
-    run.getStarCount = 3;
-    run.isEnd = true;
-    GameOverLayer::SetRunSource([run] { return run; });
-    LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    showResults(SongListEntity::getInstance().songListDataGuide, true);
     runSeconds(1.0);
     grab();
     saveShot("results_guide");
