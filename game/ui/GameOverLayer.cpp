@@ -71,6 +71,7 @@ void GameOverLayer::registerComponent() {
         .field("starSaoLst", &GameOverLayer::starSaoLst)
         .field("bottonRoot", &GameOverLayer::bottonRoot)
         .field("effect_next", &GameOverLayer::effect_next)
+        .field("guideNote", &GameOverLayer::guideNote)
         .field("_canvasGroup", &GameOverLayer::_canvasGroup);
     engine::ui::UiActions::add("GameOverLayer.onClickReplay", &GameOverLayer::onClickReplay);
     engine::ui::UiActions::add("GameOverLayer.onClickNext", &GameOverLayer::onClickNext);
@@ -101,6 +102,7 @@ void GameOverLayer::awake() {
     }
     if (isGuideSong) {
         activate(effect_next);
+        activate(guideNote);
     }
     const int percent =
         run_.endTime > 0.0f ? static_cast<int>(run_.musicPlayTime / run_.endTime * 100.0f) : 0;

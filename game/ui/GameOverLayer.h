@@ -37,6 +37,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> starSaoLst;
     engine::Ref<engine::GameObject> bottonRoot;
     engine::Ref<engine::GameObject> effect_next;
+    // Says the guide song's stars stay out of the totals the player sees next.
+    engine::Ref<engine::GameObject> guideNote;
     engine::Ref<engine::ui::CanvasGroup> _canvasGroup;
 
     engine::Ref<SongLayer> songLayer;

@@ -175,4 +175,13 @@ glm::vec4 hsv(float h, float s, float v, float a) {
     return {rgb + glm::vec3(m), a};
 }
 
+Canvas halo(const Sdf& shape, int size, float radius, glm::vec4 colour) {
+    Canvas c(size, size);
+    c.fill(subtract(grow(shape, radius), shape), [&](glm::vec2 p) {
+        const float t = std::clamp(1.0f - shape(p) / radius, 0.0f, 1.0f);
+        return glm::vec4(colour.r, colour.g, colour.b, colour.a * t * t);
+    });
+    return c;
+}
+
 }  // namespace arcroll::atlas

@@ -40,6 +40,10 @@ private:
     std::vector<glm::vec4> pixels_;
 };
 
+// A square canvas `size` pixels wide holding only a halo fading out over `radius` pixels
+// outside `shape`, its inside left clear.
+Canvas halo(const Sdf& shape, int size, float radius, glm::vec4 colour);
+
 // Shapes, in pixel coordinates with y down.
 Sdf circle(glm::vec2 centre, float radius);
 Sdf roundedBox(glm::vec2 centre, glm::vec2 halfSize, float radius);

@@ -196,6 +196,37 @@ Canvas buttonLine() {
     return c;
 }
 
+// A popup's panel, sliced: a rounded navy card lit faintly at its top edge, on a soft
+// shadow that falls a little below it. The shadow takes the sprite's outer 16 pixels.
+constexpr int kPanelBorder = 56;
+
+Canvas panel() {
+    Canvas c(128, 128);
+    const Sdf body = roundedBox({64, 62}, {48, 46}, 30);
+    c.glow(roundedBox({64, 70}, {46, 44}, 30), 14, hex("#00000070"));
+    c.fill(body, vertical(hex("#232A6A"), hex("#161A44"), 16, 108));
+    c.stroke(body, 2, hex("#FFFFFF1C"));
+    c.fill(intersect(grow(body, -2), roundedBox({64, 18}, {40, 2}, 2)), withAlpha(kCyan, 0.35f));
+    return c;
+}
+
+// A soft gold halo around a button of the buttons' shape, hollow so it can lie over one and
+// show it: the glow that points the player at a button.
+Canvas buttonHalo() {
+    return halo(roundedBox({78, 78}, {56, 56}, 36), 156, 14, hex("#FFE14D"));
+}
+
+// The shade under the results screen's button bar: clear at its top, the screen's own
+// colour (white here, tinted by the template) from half way down.
+Canvas barShade() {
+    Canvas c(16, 64);
+    c.fill(roundedBox({8, 32}, {8, 32}, 0), [](glm::vec2 p) {
+        const float t = std::clamp(p.y / 32.0f, 0.0f, 1.0f);
+        return glm::vec4(1.0f, 1.0f, 1.0f, t * t * (3.0f - 2.0f * t));
+    });
+    return c;
+}
+
 // The dim laid over the level under a paused or revive screen: deep navy, darker towards the edges.
 Canvas backdrop() {
     Canvas c(64, 128);
@@ -248,6 +279,9 @@ std::vector<SpriteArt> gameSprites() {
     constexpr int b = kButtonBorder;
     out.push_back({"btn_main", buttonMain(), {b, b, b, b}});
     out.push_back({"btn_line", buttonLine(), {b, b, b, b}});
+    out.push_back({"panel", panel(), {kPanelBorder, kPanelBorder, kPanelBorder, kPanelBorder}});
+    out.push_back({"btn_glow", buttonHalo(), {b + 14, b + 14, b + 14, b + 14}});
+    out.push_back({"bar_shade", barShade()});
     out.push_back({"bg_dim", backdrop()});
     out.push_back({"load_band", loadBand()});
     out.push_back({"fx_key", keyFlash()});

@@ -37,6 +37,11 @@ Canvas badge(glm::vec4 colour) {
     return c;
 }
 
+// The halo around the song card the results screen points the player at (sliced, the card's corners).
+Canvas frameHalo() {
+    return halo(roundedBox({44, 44}, {32, 32}, 22), 88, 12, hex("#FFE14D"));
+}
+
 Canvas frame(glm::vec4 colour) {
     Canvas c(64, 64);
     const auto box = roundedBox({32, 32}, {32, 32}, 22);
@@ -124,6 +129,7 @@ std::vector<SpriteArt> commonSprites() {
         out.push_back({"difficlut" + std::to_string(d), badge(kDifficulty[d - 1])});
         out.push_back({"frame_songs" + std::to_string(d), frame(kDifficulty[d - 1]), {24, 24, 24, 24}});
     }
+    out.push_back({"frame_glow", frameHalo(), {36, 36, 36, 36}});
     for (int n = 1; n <= 3; ++n) {
         out.push_back({"icn_zs" + std::to_string(n), diamonds(n)});
     }

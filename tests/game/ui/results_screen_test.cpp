@@ -207,6 +207,8 @@ TEST_F(ResultsScreen, NextAfterTheLastAndAfterTheGuideSong) {
     ASSERT_NE(last, nullptr);
     run(2);
     EXPECT_EQ(last->nextSongData->id, 1002);
+    ASSERT_NE(last->guideNote.get(), nullptr);
+    EXPECT_FALSE(last->guideNote.get()->activeSelf());
     last->onClickNext();
     run(2);
     GameOverLayer* guide = open(runOf(1001, 0, 0));
@@ -215,6 +217,9 @@ TEST_F(ResultsScreen, NextAfterTheLastAndAfterTheGuideSong) {
     EXPECT_EQ(guide->nextSongData->id, 1003);
     ASSERT_NE(guide->effect_next.get(), nullptr);
     EXPECT_TRUE(guide->effect_next.get()->activeSelf());
+    // The guide's stars stay out of the totals; the screen says so.
+    ASSERT_NE(guide->guideNote.get(), nullptr);
+    EXPECT_TRUE(guide->guideNote.get()->activeSelf());
 }
 
 TEST_F(ResultsScreen, ReplayTracksBothStreams) {
