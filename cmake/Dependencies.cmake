@@ -12,6 +12,8 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Bitmap font descriptors (XML).
+find_package(pugixml REQUIRED)
 # HTTP client of engine/net (multi interface, TLS verification, Range); stb_image decodes downloaded textures.
 find_package(CURL REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)

@@ -9,6 +9,7 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libepoxy-dev libglm-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-noto-core fonts-dejavu-core
+  fonts-noto-cjk  # the Chinese, Japanese and Korean fonts the build cuts down for those languages
   libmpg123-dev libsndfile1-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
   ca-certificates  # the trust store the HTTP client verifies servers against
   nlohmann-json3-dev libpugixml-dev libstb-dev

@@ -191,10 +191,20 @@ FontChain FontLibrary::chain(std::string_view family, FontStyle style) {
     if (!family.empty()) {
         add(find(family, style));
     }
+    for (const std::string& f : languageFamilies_) {
+        add(find(f, style));
+    }
     for (const char* f : kDefaultFamilies) {
         add(find(f, style));
     }
     return out;
+}
+
+void FontLibrary::setLanguageFamilies(std::vector<std::string> families) {
+    if (families != languageFamilies_) {
+        languageFamilies_ = std::move(families);
+        ++languageGeneration_;
+    }
 }
 
 bool FontLibrary::hasGlyph(FaceId face, char32_t codePoint) const {

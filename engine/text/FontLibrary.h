@@ -55,9 +55,16 @@ public:
     // A shipped face of that family and style, else the face fontconfig picks; kNoFace when nothing usable
     // is found.
     FaceId find(std::string_view family, FontStyle style = FontStyle::Regular);
-    // `family` first, then the game's default faces (Noto Sans, DejaVu Sans); never empty when any font
-    // exists.
+    // `family` first, then the language families, then the game's default faces (Noto Sans, DejaVu Sans);
+    // never empty when any font exists.
     FontChain chain(std::string_view family, FontStyle style = FontStyle::Regular);
+
+    // The families of the language the game shows, tried right after a text's own family: they pick
+    // the Japanese, Korean or Chinese form of a shared ideograph, and the script fonts of the language.
+    void setLanguageFamilies(std::vector<std::string> families);
+    const std::vector<std::string>& languageFamilies() const { return languageFamilies_; }
+    // Counts changes of the language families, so laid-out texts know to lay out again.
+    std::uint64_t languageGeneration() const { return languageGeneration_; }
 
     // True when the face maps `codePoint` to a real glyph.
     bool hasGlyph(FaceId face, char32_t codePoint) const;
@@ -85,6 +92,8 @@ private:
 
     std::unique_ptr<Impl> impl_;
     std::vector<std::unique_ptr<Face>> faces_;
+    std::vector<std::string> languageFamilies_;
+    std::uint64_t languageGeneration_ = 0;
 };
 
 }  // namespace engine::text

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/text/Utf8.h"
+
 namespace engine::ui {
 
 namespace UiFonts {
@@ -20,7 +22,7 @@ const text::TextLayoutResult& Text::layout(const UiRect& rect) {
     if (text == laidText_ && font == laidFont_ && fontStyle == laidStyle_ && fontSize == laidSize_ &&
         rect.width == laidWidth_ && rect.height == laidHeight_ && alignment == laidAlignment_ &&
         wrap == laidWrap_ && lineSpacing == laidSpacing_ && shrinkToFit == laidShrink_ &&
-        minFontSize == laidMinSize_) {
+        minFontSize == laidMinSize_ && text::FontLibrary::shared().languageGeneration() == laidGeneration_) {
         return layout_;
     }
     text::TextStyle style;
@@ -45,6 +47,7 @@ const text::TextLayoutResult& Text::layout(const UiRect& rect) {
     laidSpacing_ = lineSpacing;
     laidShrink_ = shrinkToFit;
     laidMinSize_ = minFontSize;
+    laidGeneration_ = text::FontLibrary::shared().languageGeneration();
     return layout_;
 }
 
@@ -76,6 +79,12 @@ void Text::populate(const DrawContext& ctx) {
     if (text.empty() || fontSize <= 0.0f) {
         return;
     }
+    if (!bitmapFont.empty()) {
+        if (const auto bitmap = BitmapFont::find(bitmapFont); bitmap && bitmap->covers(text)) {
+            populateBitmap(ctx, *bitmap);
+            return;
+        }
+    }
     const UiRect& r = ctx.localRect;
     const text::TextLayoutResult& l = layout(r);
     // Glyphs are drawn at the pixel size they cover on screen, so text stays sharp at any canvas scale.
@@ -96,6 +105,47 @@ void Text::populate(const DrawContext& ctx) {
         ctx.addQuad({glm::vec2{x0, bottom}, {x1, bottom}, {x1, top}, {x0, top}},
                     {glm::vec2{ag->u0, ag->v1}, {ag->u1, ag->v1}, {ag->u1, ag->v0}, {ag->u0, ag->v0}},
                     color.toVec4(), tex);
+    }
+}
+
+void Text::populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap) const {
+    float lineHeight = bitmap.lineHeight;
+    if (lineHeight <= 0.0f) {
+        for (const CharacterInfo& c : bitmap.characterInfo) {
+            lineHeight = std::max(lineHeight, static_cast<float>(c.glyphHeight));
+        }
+    }
+    if (lineHeight <= 0.0f) {
+        return;
+    }
+    // fontSize is the em, as for shaped texts, so swapping the font keeps the digits' size.
+    const float scale = fontSize / (bitmap.size > 0.0f ? bitmap.size : lineHeight);
+    const float shownLine = lineHeight * scale;
+    const std::u32string letters = text::utf8Decode(text);
+    float width = 0.0f;
+    for (char32_t c : letters) {
+        width += bitmap.character(c)->advance * scale;
+    }
+    const UiRect& r = ctx.localRect;
+    const int column = static_cast<int>(alignment) % 3;
+    const int row = static_cast<int>(alignment) / 3;
+    float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - width) * 0.5f : r.xMax() - width;
+    const float lineTop = row == 0   ? r.yMax()
+                          : row == 1 ? r.y + (r.height + shownLine) * 0.5f
+                                     : r.y + shownLine;
+    const std::uint16_t tex = ctx.list->textureId({UiTextureKind::SpriteAtlas, bitmap.name, 0});
+    // The character table's v runs up the texture; the UI's runs down it.
+    const auto down = [](glm::vec2 uv) { return glm::vec2{uv.x, 1.0f - uv.y}; };
+    for (char32_t letter : letters) {
+        const CharacterInfo& c = *bitmap.character(letter);
+        const float x0 = x + c.minX * scale;
+        const float x1 = x + c.maxX * scale;
+        const float bottom = lineTop + c.minY * scale;
+        const float top = lineTop + c.maxY * scale;
+        ctx.addQuad({glm::vec2{x0, bottom}, {x1, bottom}, {x1, top}, {x0, top}},
+                    {down(c.uvBottomLeft), down(c.uvBottomRight), down(c.uvTopRight), down(c.uvTopLeft)},
+                    color.toVec4(), tex);
+        x += c.advance * scale;
     }
 }
 

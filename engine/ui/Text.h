@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/text/GlyphAtlas.h"
 #include "engine/text/Shaper.h"
 #include "engine/text/TextLayout.h"
+#include "engine/ui/BitmapFont.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
@@ -33,6 +35,9 @@ public:
     // Song names and other texts from the server have no length a template can plan for.
     bool shrinkToFit = false;
     float minFontSize = 0.0f;
+    // The BitmapFont to draw with (the HUD's painted digits), on one line, fontSize its em;
+    // a text with a character the bitmap font lacks is shaped with `font` as usual.
+    std::string bitmapFont;
 
     // Sets the shown text.
     void setText(std::string value) { text = std::move(value); }
@@ -45,6 +50,8 @@ public:
     void populate(const DrawContext& ctx) override;
 
 private:
+    // Draws the text with `bitmap`'s pictures, aligned in the rectangle.
+    void populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap) const;
     // Lays the text out again at smaller sizes until it fits `rect`.
     void fit(text::TextStyle& style, const UiRect& rect);
 
@@ -60,6 +67,7 @@ private:
     float laidSpacing_ = -1.0f;
     bool laidShrink_ = false;
     float laidMinSize_ = -1.0f;
+    std::uint64_t laidGeneration_ = 0;
 };
 
 }  // namespace engine::ui

@@ -58,6 +58,7 @@ void registerComponents() {
             .field("alignment", &Text::alignment)
             .field("wrap", &Text::wrap)
             .field("lineSpacing", &Text::lineSpacing)
+            .field("bitmapFont", &Text::bitmapFont)
             .field("shrinkToFit", &Text::shrinkToFit)
             .field("minFontSize", &Text::minFontSize);
         r.add<Selectable>("Selectable")

@@ -1,8 +1,9 @@
 #include "game/data/SystemLanguage.h"
 
 #include <array>
-#include <cstdlib>
 #include <utility>
+
+#include "engine/platform/Locale.h"
 
 namespace arcroll {
 
@@ -40,14 +41,18 @@ std::string SystemLanguageOfLocale(std::string_view locale) {
     return "Unknown";
 }
 
-std::string SystemLanguageOfEnvironment() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            return SystemLanguageOfLocale(value);
+std::string SystemLanguageOfLocales(const std::vector<std::string>& locales) {
+    // "C" or an unknown language early in the list does not hide a real preference after it.
+    for (const std::string& locale : locales) {
+        if (std::string name = SystemLanguageOfLocale(locale); name != "Unknown") {
+            return name;
         }
     }
     return "Unknown";
+}
+
+std::string SystemLanguageOfEnvironment() {
+    return SystemLanguageOfLocales(engine::Locale::preferredLocales());
 }
 
 bool IsSystemLanguageName(std::string_view name) {

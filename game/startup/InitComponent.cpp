@@ -103,7 +103,7 @@ engine::Task InitComponent::Initialize() {
     co_await engine::waitUntil([loaded] { return *loaded; });
     UseResourceManagerTexts();
 
-    LanguagesManager::Instance().InitLanguage();
+    LanguagesManager::Instance()->InitLanguage();
 
     if (playSongId > 0) {
         if (SongListEntity::getInstance().getDataBySongId(playSongId)) {

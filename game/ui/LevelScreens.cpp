@@ -7,7 +7,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioScript.h"
+#include "game/data/CustomFontImportor.h"
 #include "game/data/GlobalFunc.h"
+#include "game/data/LocalizationText.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/ui/GameLoadLayer.h"
 #include "game/ui/GameReliveLayer.h"
@@ -27,6 +29,8 @@ void registerUiLayers() {
             .field("mOpenMode", &LayerBase::mOpenMode)
             .field("mCloseMode", &LayerBase::mCloseMode);
         engine::ComponentRegistry::instance().add<ToastScript>("ToastScript");
+        LocalizationText::registerComponent();
+        CustomFontImportor::registerComponent();
         GameUILayer::registerComponent();
         GameReliveLayer::registerComponent();
         GameLoadLayer::registerComponent();

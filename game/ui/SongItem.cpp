@@ -9,6 +9,8 @@
 #include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
+#include "game/data/LanguagesManager.h"
+#include "game/data/LocalizationText.h"
 #include "game/ui/SongLayer.h"
 #include "game/ui/UiSprites.h"
 
@@ -35,7 +37,8 @@ engine::Color difficultyColor(int difficulty) {
     }
 }
 
-std::string difficultyLabel(int difficulty) {
+// The key of a difficulty's name in the Languages table.
+std::string difficultyKey(int difficulty) {
     switch (difficulty) {
         case 1:
             return "Easy";
@@ -44,7 +47,7 @@ std::string difficultyLabel(int difficulty) {
         case 3:
             return "Hard";
         case 4:
-            return "Crary";
+            return "Crazy";
         default:
             return "";
     }
@@ -142,7 +145,11 @@ void SongItem::InitData(const SongListData& data, SongLayer* parentLayer, bool i
         showSprite(*image, "common", "frame_songs" + level, frame);
     }
     if (auto* t = difficlutTxt.get()) {
-        t->setText(difficultyLabel(data.difficluty));
+        if (auto* localised = t->gameObject()->getComponent<LocalizationText>()) {
+            localised->ChangeKey(difficultyKey(data.difficluty));
+        } else {
+            t->setText(LanguagesManager::Instance()->Name(difficultyKey(data.difficluty)));
+        }
     }
     if (auto* hot = hotObj.get()) {
         hot->setActive(data.tag != 0);

@@ -36,7 +36,7 @@ void ToastScript::show(const std::string& text) {
             }
             throw std::runtime_error("the toast has no label Text");
         }
-        label->setText(LanguagesManager::Instance().Name(text));
+        label->setText(LanguagesManager::Instance()->Name(text));
         engine::Ref<engine::GameObject> ref(toast);
         auto destroyToast = [ref] {
             if (auto* obj = ref.get()) {

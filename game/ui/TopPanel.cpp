@@ -5,7 +5,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
+#include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
+#include "game/data/LanguagesManager.h"
 
 namespace arcroll {
 namespace {
@@ -40,13 +42,29 @@ void TopPanel::registerComponent() {
         .field("btn_star", &TopPanel::btn_star);
 }
 
+void TopPanel::awake() {
+    engine::Ref<TopPanel> self(this);
+    // Set here, not copied: a clone listens for itself.
+    languageListener_ =
+        engine::MessageBus::shared().addListener(EMessageType::LanguagleChangeUI, [self](const std::any&) {
+            if (TopPanel* panel = self.get()) {
+                panel->RefreshUI();
+            }
+        });
+}
+
+void TopPanel::onDestroy() {
+    engine::MessageBus::shared().removeListener(languageListener_);
+    languageListener_ = 0;
+}
+
 void TopPanel::RefreshUI() {
     show(text_tili, std::to_string(GameData::getMyTiLi()));
     show(text_gold, std::to_string(GameData::getMyGold()));
     show(text_diamond, std::to_string(GameData::getMyDiamond()));
     show(text_star, std::to_string(GameData::getStar()));
     show(text_myName, GameData::getMyName());
-    show(text_level, engine::text::formatText("Lv{0}", GameData::getMyLevel()));
+    show(text_level, LanguagesManager::Instance()->Name("Lv{0}", GameData::getMyLevel()));
     placeGroup(text_diamond, kDiamondGroupPosition);
     placeGroup(text_star, kStarGroupPosition);
 }

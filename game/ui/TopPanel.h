@@ -3,6 +3,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/MessageBus.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -34,6 +35,14 @@ public:
     engine::Ref<engine::ui::Button> btn_star;
 
     static void registerComponent();
+
+protected:
+    // The level's wording follows a language change.
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    engine::ListenerToken languageListener_ = 0;
 };
 
 }  // namespace arcroll

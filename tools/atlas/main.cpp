@@ -1,6 +1,7 @@
 // Paints the UI sprites and packs each atlas into "<out>/<name>.png" with
 // its description "<out>/<name>.json", as the UI reads them from "Atlas/<name>".
-//   arcroll_atlas --out DIR --songs FILE...   (the song lists whose ids get icons)
+//   arcroll_atlas --out DIR --fonts DIR --songs FILE...   (the song lists whose ids get icons)
+// and the HUD's number font (its descriptor into the --fonts folder).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/text/RectPacker.h"
 #include "tools/atlas/GameScreenSprites.h"
+#include "tools/atlas/NumberFont.h"
 #include "tools/atlas/Sprites.h"
 
 namespace {
@@ -92,22 +94,25 @@ std::vector<int> songIds(const std::vector<std::string>& files, std::string& err
 
 int main(int argc, char** argv) {
     fs::path out;
+    fs::path fontOut;
     std::vector<std::string> songLists;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (arg == "--fonts" && i + 1 < argc) {
+            fontOut = argv[++i];
         } else if (arg == "--songs") {
             while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
                 songLists.emplace_back(argv[++i]);
             }
         } else {
-            std::fprintf(stderr, "usage: arcroll_atlas --out DIR --songs FILE...\n");
+            std::fprintf(stderr, "usage: arcroll_atlas --out DIR --fonts DIR --songs FILE...\n");
             return 2;
         }
     }
-    if (out.empty()) {
-        std::fprintf(stderr, "usage: arcroll_atlas --out DIR --songs FILE...\n");
+    if (out.empty() || fontOut.empty()) {
+        std::fprintf(stderr, "usage: arcroll_atlas --out DIR --fonts DIR --songs FILE...\n");
         return 2;
     }
     std::error_code ec;
@@ -117,7 +122,8 @@ int main(int argc, char** argv) {
     if (!error.empty() || !writeAtlas(out, "common", arcroll::atlas::commonSprites(), error) ||
         !writeAtlas(out, "main", arcroll::atlas::mainSprites(), error) ||
         !writeAtlas(out, "game", arcroll::atlas::gameSprites(), error) ||
-        !writeAtlas(out, "songicon", arcroll::atlas::songIconSprites(ids), error)) {
+        !writeAtlas(out, "songicon", arcroll::atlas::songIconSprites(ids), error) ||
+        !arcroll::atlas::writeNumberFont(out, fontOut, error)) {
         std::fprintf(stderr, "arcroll_atlas: %s\n", error.c_str());
         return 1;
     }

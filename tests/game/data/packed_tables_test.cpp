@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "DataTestSupport.h"
 #include "engine/scene/Engine.h"
+#include "game/data/LangEnum.h"
+#include "game/data/LanguagesManager.h"
 #include "game/data/ResourceTextSources.h"
+#include "game/data/TableParser.h"
 #include "game/data/Tables.h"
 #include "game/resources/ResmgrNative.h"
 #include "game/resources/ResourceManager.h"
@@ -33,15 +41,19 @@ protected:
         }
         return true;
     }
+    // Starts the resource facade from the packaged folder and loads every table text through it.
+    bool loadPackedTables(engine::Engine& e) {
+        ResmgrNative::ResetForTests();
+        auto* rm = ResourceManager::Instance();
+        bool ready = false;
+        rm->BeginInit([&] { rm->LoadAllConfig([&] { ready = true; }); });
+        return run(e, [&] { return ready; });
+    }
 };
 
 TEST_F(PackedTablesTest, ShippedTablesLoadThroughTheResourceFacade) {
     engine::Engine e;
-    ResmgrNative::ResetForTests();
-    auto* rm = ResourceManager::Instance();
-    bool ready = false;
-    rm->BeginInit([&] { rm->LoadAllConfig([&] { ready = true; }); });
-    ASSERT_TRUE(run(e, [&] { return ready; }));
+    ASSERT_TRUE(loadPackedTables(e));
 
     UseResourceManagerTexts();
     auto& skins = *SkinTable::Instance();
@@ -56,6 +68,76 @@ TEST_F(PackedTablesTest, ShippedTablesLoadThroughTheResourceFacade) {
     EXPECT_TRUE(DailyLoginDataManager::Instance()->GetRewardData(7));
     AccualLoginDataManager::Instance()->Reload();
     EXPECT_GE(AccualLoginDataManager::Instance()->GetAllCount(), 5);
+}
+
+// Every key of the packed Languages table has a text in every language column, and every key a
+// template or the code shows is in the table.
+TEST_F(PackedTablesTest, EveryTextHasEveryLanguage) {
+    engine::Engine e;
+    ASSERT_TRUE(loadPackedTables(e));
+    UseResourceManagerTexts();
+
+    const auto grid = TableParser::ParseTable(LanguagesManager::TableName());
+    ASSERT_TRUE(grid);
+    // The header names every language; the grid keeps one spare column after it.
+    const int languages = static_cast<int>(kLangNames.size());
+    ASSERT_GE(grid->columns(), 1 + languages);
+    ASSERT_TRUE(grid->Get(languages, 0) && !grid->Get(languages + 1, 0));
+    std::set<std::string> keys;
+    for (int r = 1; r < grid->rows(); ++r) {
+        const std::string* key = grid->Get(0, r);
+        if (!key || key->empty()) {
+            continue;  // the grid's spare row
+        }
+        EXPECT_TRUE(keys.insert(*key).second) << "twice: " << *key;
+        for (int c = 1; c <= languages; ++c) {
+            const std::string* text = grid->Get(c, r);
+            EXPECT_TRUE(text && !text->empty()) << *key << " has no " << kLangNames[c - 1] << " text";
+        }
+    }
+    auto* texts = LanguagesManager::Instance();
+    texts->Initialize(LanguagesManager::TableName(), "Japanese");
+    EXPECT_EQ(texts->SupportedList(), std::vector<std::string>(kLangNames.begin(), kLangNames.end()));
+    EXPECT_EQ(texts->Name("Settings"), "設定");
+
+    std::set<std::string> shown = {"Songs not ready",
+                                   "Ads not ready",
+                                   "Not Enough Stars",
+                                   "Not Enough Diamonds",
+                                   "You don't have enough diamonds!",
+                                   "3 more keys needed",
+                                   "Easy",
+                                   "Normal",
+                                   "Hard",
+                                   "Crazy",
+                                   "Lv{0}"};
+    const auto prefabs = std::filesystem::path(ARCROLL_SOURCE_DIR) / "content/Resources";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(prefabs)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& object) {
+            for (const auto& component : object.value("components", nlohmann::json::array())) {
+                if (component.value("type", "") == "LocalizationText") {
+                    const std::string key = component["fields"].value("key", "");
+                    if (!key.empty()) {
+                        shown.insert(key);
+                    }
+                }
+            }
+            for (const auto& child : object.value("children", nlohmann::json::array())) {
+                walk(child);
+            }
+        };
+        std::ifstream in(entry.path());
+        const auto json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_object()) {
+            walk(json);
+        }
+    }
+    for (const std::string& key : shown) {
+        EXPECT_TRUE(keys.contains(key)) << "no text for " << key;
+    }
 }
 
 }  // namespace

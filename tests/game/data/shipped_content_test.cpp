@@ -8,10 +8,12 @@
 #include <set>
 
 #include "DataTestSupport.h"
+#include "engine/scene/Scene.h"
 #include "engine/text/Numbers.h"
 #include "engine/text/Utf8.h"
 #include "game/data/CatalogueRows.h"
 #include "game/data/JsonUtils.h"
+#include "game/data/LangEnum.h"
 #include "game/data/LanguagesManager.h"
 #include "game/data/Tables.h"
 
@@ -23,8 +25,12 @@ protected:
     void SetUp() override {
         engine::Paths::setAssetsPath(ARCROLL_ASSETS_DIR);
         test::useShippedTables();
+        engine::Scene::setCurrent(&scene);
     }
-    void TearDown() override { TableTextSource::SetTableTexts(nullptr); }
+    void TearDown() override {
+        engine::Scene::setCurrent(nullptr);
+        TableTextSource::SetTableTexts(nullptr);
+    }
 
     template <typename Row>
     std::vector<Row> table(const std::string& name) {
@@ -39,6 +45,7 @@ protected:
         return rows;
     }
     test::LogCapture log;
+    engine::Scene scene;  // where the language manager lives
 };
 
 std::vector<double> weights(const std::string& text) {
@@ -250,10 +257,11 @@ TEST_F(ShippedContentTest, TablesLoadThroughTheirManagers) {
 }
 
 TEST_F(ShippedContentTest, EveryToastHasATextInEveryShippedLanguage) {
-    auto& texts = LanguagesManager::Instance();
+    auto& texts = *LanguagesManager::Instance();
     texts.Initialize(LanguagesManager::TableName(), "English");
-    ASSERT_EQ(texts.supportedList, (std::vector<std::string>{"English", "Russian"}));
-    EXPECT_EQ(texts.supportedListShow, (std::vector<std::string>{"English", "Русский"}));
+    const std::vector<std::string> languages(kLangNames.begin(), kLangNames.end());
+    ASSERT_EQ(texts.supportedList, languages);
+    EXPECT_EQ(texts.supportedListShow.at(static_cast<int>(LangEnum::Russian)), "Русский");
     const std::vector<std::string> toasts = {"Songs not ready",
                                              "Ads not ready",
                                              "Not Enough Stars",
@@ -277,7 +285,7 @@ TEST_F(ShippedContentTest, NothingWasLoggedAsAnError) {
     table<SkinData>("ballList");
     table<KeyRewardData>("keyReward");
     list<SongListData>("songList");
-    LanguagesManager::Instance().InitLanguage();
+    LanguagesManager::Instance()->InitLanguage();
     for (const auto& line : log.lines()) {
         EXPECT_FALSE(line.starts_with("[ERROR]")) << line;
     }

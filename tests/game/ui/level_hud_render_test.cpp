@@ -7,6 +7,7 @@
 
 #include "ScreensHarness.h"
 #include "ScreensOffscreen.h"
+#include "engine/ui/BitmapFont.h"
 
 namespace arcroll::testing {
 namespace {
@@ -73,6 +74,8 @@ TEST_F(LevelHudRender, BallNextArchAndScoreShowWhereThePlayerLooks) {
     EXPECT_NEAR(middle, kWidth / 2.0f, kWidth / 10.0f);
     EXPECT_LT(at.max().y, kHeight / 4.0f);
     EXPECT_GT(whiteShare(at), 0.03f) << "the digits are drawn";
+    const auto digits = engine::ui::BitmapFont::find(text->bitmapFont);
+    EXPECT_TRUE(digits && digits->covers(text->text)) << "drawn with the HUD's painted number font";
     // Beside the score, at the same height, there is no white text.
     const engine::ui::UiRect aside{middle - 0.45f * kWidth, at.y, 0.12f * kWidth, at.height};
     EXPECT_LT(whiteShare(aside), 0.01f);

@@ -37,7 +37,7 @@ TEST(Toast, RisesForASecondThenIsGoneAndSeveralCanShow) {
             grid.Set(c, r, cells[r][c]);
         }
     }
-    LanguagesManager::Instance().Load(grid, "English");
+    LanguagesManager::Instance()->Load(grid, "English");
     ToastScript::show("Ads_not_ready");
     EXPECT_EQ(toastTexts(), (std::vector<std::string>{"No video now"}));
     s.runSeconds(1.05);
