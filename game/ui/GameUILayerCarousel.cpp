@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/storage/Preferences.h"
 #include "game/ads/AdsManager.h"
+#include "game/core/GameLog.h"
 #include "game/core/TimerUtil.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
@@ -259,12 +260,15 @@ void GameUILayer::OnDiamondBtnClick() {
     }
     // The price and the skin land together: a stop in between leaves both or neither.
     engine::Preferences::Transaction purchase;
-    GameData::changeMyDiamond(-_diamondCount, "unlockSkin");
+    const int left = GameData::changeMyDiamond(-_diamondCount, "unlockSkin");
     UnlockSkin();
     if (!purchase.commit()) {
         showEquippedBall();
         RefreshSkinBtnState();
+        return;
     }
+    GameLog::Info("unlockSkin " + std::to_string(_curChoiceSkinId) + " for " + std::to_string(_diamondCount) +
+                  " diamonds, " + std::to_string(left) + " left");
 }
 
 void GameUILayer::OnAdBtnClick() {
@@ -317,6 +321,7 @@ void GameUILayer::OnSkinCancelBtnClick() {
 void GameUILayer::showEquippedBall() {
     if (PlayerScript* ball = PlayerScript::Instance()) {
         ball->SetBall(0);
+        GameLog::Info("the ball wears skin " + std::to_string(GameData::SkinId()));
     }
     _previewSkinId = 0;
 }
