@@ -62,6 +62,15 @@ void printResult(const arcroll::app::GameSession& session) {
     std::fflush(stdout);
 }
 
+// The exit status once the loop has ended. A level that did not load fails a run
+// that no player watches (headless, or stopped by --frames) even when it went on.
+int endStatus(const Options& options, const arcroll::app::GameSession& session, int status, bool headless) {
+    if (!session.loadFailure().empty() && (headless || options.frames)) {
+        return std::max(status, fail(session.loadFailure()));
+    }
+    return status;
+}
+
 int runHeadless(const Options& options) {
     // The fixed step makes a headless run deterministic and as fast as the CPU allows.
     engine::EngineOptions engineOptions;
@@ -98,7 +107,7 @@ int runHeadless(const Options& options) {
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, shotWindow);
     const int shotStatus = screenshot.exitStatus();
-    return script ? std::max(shotStatus, script->finish()) : shotStatus;
+    return endStatus(options, session, script ? std::max(shotStatus, script->finish()) : shotStatus, true);
 }
 
 int runWindowed(const Options& options) {
@@ -182,7 +191,7 @@ int runWindowed(const Options& options) {
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, window);
     const int shotStatus = screenshot.exitStatus();
-    return script ? std::max(shotStatus, script->finish()) : shotStatus;
+    return endStatus(options, session, script ? std::max(shotStatus, script->finish()) : shotStatus, false);
 }
 
 }  // namespace

@@ -1,14 +1,23 @@
 // Download throughput of the resource store against the curl command line,
 // both fetching the same files from nginx on 127.0.0.1 in the same run:
-// 40 files of 1 MB and one of 200 MB, five at a time. Also reports the HEAD
-// probe's cost per request and the per-frame cost of the store's step while
-// five requests run ("quiet max": the longest step that neither delivered nor
-// started a request, so a stall while a large file is written shows there).
-// The goal: the store reaches at least 0.8 of curl's throughput. The frame loop
-// spins unthrottled; on a machine already busy with other work it competes with
-// the transfer thread for CPU, so compare runs taken at low load.
+// 40 files of 1 MB and one of 200 MB, five at a time, each followed by a
+// progress callback and logged at the game's level into a log file, as the
+// game does. Also reports the HEAD probe's cost per request and the per-frame
+// cost of the store's step: its mean, its mean while five requests run, its
+// longest ("step max", every frame), the longest that neither delivered nor
+// started a request ("quiet max"), and the most thread CPU time one step used
+// ("cpu max": what the step itself costs, without the time the thread waited
+// for a core or for the disk).
+// The goals: the store reaches at least 0.8 of curl's throughput, and no step
+// takes 2 ms. The frame loop spins unthrottled; on a machine already busy with
+// other work it competes with the transfer thread for CPU, so compare runs
+// taken at low load (the last line gives the load average). With
+// --frame-sleep-us N the loop gives the core away for N us after each frame,
+// as a game loop that sleeps to its frame rate does.
 //
-//   build/release/bench/bench_download [--runs N]
+//   build/ci/bench/bench_download [--runs N] [--frame-sleep-us N]
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -71,7 +80,17 @@ struct StoreRun {
     double stepMax = 0;       // longest store step
     double stepMeanFive = 0;  // mean step while five requests ran
     double stepMaxQuiet = 0;  // longest step that delivered nothing and started nothing
+    double stepCpuMax = 0;    // most thread CPU time of one step
 };
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Microseconds the frame loop sleeps after each frame; 0: it spins.
+int frameSleepUs = 0;
 
 StoreRun runStore(const std::string& base, const fs::path& data) {
     arcroll::ResmgrNative::ResetForTests();  // the last run's store finishes its list writes first
@@ -87,6 +106,7 @@ StoreRun runStore(const std::string& base, const fs::path& data) {
     store.verLocal->mGroups = {"bench"};
     int done = 0;
     int failed = 0;
+    float progress = 0;
     const auto t0 = Clock::now();
     for (const auto& n : fileNames()) {
         store.Download(
@@ -98,25 +118,23 @@ StoreRun runStore(const std::string& base, const fs::path& data) {
                 ++done;
                 failed += e.has_value();
             },
-            nullptr);
+            [&progress](float p) { progress = p; });  // as the loading screen follows a song
     }
     StoreRun r;
     double sum = 0;
     double sumFive = 0;
     long five = 0;
-    auto last = Clock::now();
     const int total = static_cast<int>(fileNames().size());
     while (done < total) {
-        const auto now = Clock::now();
-        const float dt = static_cast<float>(seconds(now - last));
-        last = now;
         engine::net::Http::poll();
         const bool fiveRunning = store.runners.size() == 5;
         const int delivered = store.taskState.downloadcount;
         const std::size_t queued = store.task.size();
+        const double c0 = threadCpuSeconds();
         const auto s0 = Clock::now();
-        store.Update(dt);
+        store.Update();
         const double step = seconds(Clock::now() - s0);
+        r.stepCpuMax = std::max(r.stepCpuMax, threadCpuSeconds() - c0);
         sum += step;
         r.stepMax = std::max(r.stepMax, step);
         if (delivered == store.taskState.downloadcount && queued == store.task.size()) {
@@ -127,6 +145,9 @@ StoreRun runStore(const std::string& base, const fs::path& data) {
             ++five;
         }
         ++r.frames;
+        if (frameSleepUs > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(frameSleepUs));
+        }
     }
     r.wall = seconds(Clock::now() - t0);
     r.stepMean = sum / static_cast<double>(std::max(1L, r.frames));
@@ -158,9 +179,14 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[i + 1]));
         }
+        if (std::string(argv[i]) == "--frame-sleep-us" && i + 1 < argc) {
+            frameSleepUs = std::max(0, std::atoi(argv[i + 1]));
+        }
         storeOnly = storeOnly || std::string(argv[i]) == "--store-only";
     }
-    engine::Log::setMinimumLevel(engine::LogLevel::Warning);
+    // Log as the game does: info lines into a file in the data folder, none on the terminal.
+    engine::Log::setMinimumLevel(engine::LogLevel::Info);
+    engine::Log::setStderrEnabled(false);
     TempDir root;
     // ARCROLL_BENCH_WORK picks the folder both sides download into (for example a tmpfs, to take the disk
     // out).
@@ -178,6 +204,7 @@ int main(int argc, char** argv) {
             big.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         }
     }
+    engine::Log::openFile(workDir / "bench.log");
     NginxServer nginx({root.path(), ""});
     if (!nginx.running()) {
         std::fprintf(stderr, "nginx did not start: %s\n", nginx.errorLog().c_str());
@@ -190,8 +217,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    std::printf("%-6s %12s %12s %10s %8s %14s %14s %14s %14s\n", "run", "curl MB/s", "store MB/s", "ratio",
-                "frames", "step mean us", "step@5 us", "step max us", "quiet max us");
+    std::printf("%-6s %12s %12s %10s %8s %14s %14s %14s %14s %14s\n", "run", "curl MB/s", "store MB/s",
+                "ratio", "frames", "step mean us", "step@5 us", "step max us", "quiet max us", "cpu max us");
+    double worstStep = 0;
     double bestRatio = 0;
     std::vector<double> ratios;
     for (int i = 0; i < runs; ++i) {
@@ -208,15 +236,22 @@ int main(int argc, char** argv) {
         const double ratio = c / s.wall;
         ratios.push_back(ratio);
         bestRatio = std::max(bestRatio, ratio);
-        std::printf("%-6d %12.0f %12.0f %10.2f %8ld %14.1f %14.1f %14.1f %14.1f\n", i + 1,
+        worstStep = std::max(worstStep, s.stepMax);
+        std::printf("%-6d %12.0f %12.0f %10.2f %8ld %14.1f %14.1f %14.1f %14.1f %14.1f\n", i + 1,
                     kTotalBytes / c / 1e6, kTotalBytes / s.wall / 1e6, ratio, s.frames, s.stepMean * 1e6,
-                    s.stepMeanFive * 1e6, s.stepMax * 1e6, s.stepMaxQuiet * 1e6);
+                    s.stepMeanFive * 1e6, s.stepMax * 1e6, s.stepMaxQuiet * 1e6, s.stepCpuMax * 1e6);
     }
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[ratios.size() / 2];
     std::printf("throughput ratio store/curl: median %.2f (goal >= 0.80) %s\n", median,
                 median >= 0.8 ? "PASS" : "FAIL");
+    std::printf("longest store step of all runs: %.2f ms (goal < 2 ms) %s\n", worstStep * 1e3,
+                worstStep < 0.002 ? "PASS" : "FAIL");
     std::printf("HEAD probe cost per request on loopback: %.1f us\n", headCost(nginx.baseUrl(), 200) * 1e6);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0) {
+        std::printf("load average while it ran: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    }
     arcroll::ResmgrNative::ResetForTests();
     return median >= 0.8 ? 0 : 1;
 }

@@ -81,6 +81,9 @@ public:
     void setBody(std::string body);
     // What to do with the body when there is no streaming handler.
     void setResponseKind(ResponseKind kind);
+    // Fails the transfer once its body passes `bytes` (0: no limit), so an endless
+    // answer cannot fill memory or disk.
+    void setBodyLimit(std::uint64_t bytes);
     // Streams the body into `handler` instead of memory.
     void setHandler(std::shared_ptr<ResponseHandler> handler);
     const std::shared_ptr<ResponseHandler>& handler() const;
@@ -133,6 +136,10 @@ void poll();
 void installFramePoll();
 // Transfers sent and not yet handed over.
 std::size_t pendingCount();
+// A transfer that receives nothing for `seconds` (real time; 30 unless set) fails with curl's
+// "Operation too slow" text: no request waits for ever, also where no watchdog of the game
+// watches it. Applies to transfers started afterwards.
+void setStallTimeout(int seconds);
 // Trusts the certificates in `pemFile` instead of the system store (tests with their own CA).
 void setCaFile(const std::filesystem::path& pemFile);
 // "HTTP/1.1 <code> <reason>" with the standard reason phrase.

@@ -63,6 +63,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* state = static_cast<Request::State*>(user);
     const size_t n = size * count;
     startResponse(state);
+    if (state->bodyLimit > 0 && state->received.load(std::memory_order_relaxed) + n > state->bodyLimit) {
+        state->overLimit = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
     if (state->handler) {
         if (!state->handler->onData(data, n)) {
             state->handlerRefused = true;
@@ -98,7 +102,9 @@ void finishTransfer(Request::State* state, CURLcode result) {
     if (state->code >= 400) {
         state->error = Http::statusText(state->code);
     } else if (result != CURLE_OK) {
-        if (state->handlerRefused) {
+        if (state->overLimit) {
+            state->error = "Body longer than " + std::to_string(state->bodyLimit) + " bytes";
+        } else if (state->handlerRefused) {
             state->error = state->handler->failureText();
             if (state->error.empty()) {
                 state->error = "Download aborted by its response handler";
@@ -208,6 +214,11 @@ public:
         return pending_;
     }
 
+    void setStallTimeout(int seconds) {
+        std::lock_guard lock(mutex_);
+        stallSeconds_ = std::max(1, seconds);
+    }
+
     void setCaFile(std::string file) {
         std::lock_guard lock(mutex_);
         caFile_ = std::move(file);
@@ -232,6 +243,8 @@ private:
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 8L);
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, 30L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, stallSeconds_);
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
         // Certificates and host names are always checked; a test CA may replace the system store.
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -349,6 +362,7 @@ private:
     std::atomic<bool> commands_{false};     // adds or aborts wait in the lists
     std::atomic<bool> finishedAny_{false};  // finished_ may hold transfers
     std::string caFile_;
+    long stallSeconds_ = 30;
     size_t pending_ = 0;
     std::vector<StatePtr> incoming_;
     std::vector<StatePtr> aborts_;
@@ -384,6 +398,9 @@ void poll() {
 }
 std::size_t pendingCount() {
     return g_clientGone ? 0 : client().pending();
+}
+void setStallTimeout(int seconds) {
+    client().setStallTimeout(seconds);
 }
 void setCaFile(const std::filesystem::path& pemFile) {
     client().setCaFile(pemFile.string());

@@ -75,6 +75,12 @@ void Request::setResponseKind(ResponseKind kind) {
     }
 }
 
+void Request::setBodyLimit(std::uint64_t bytes) {
+    if (!state_->sent) {
+        state_->bodyLimit = bytes;
+    }
+}
+
 void Request::setHandler(std::shared_ptr<ResponseHandler> handler) {
     if (!state_->sent) {
         state_->handler = std::move(handler);

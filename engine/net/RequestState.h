@@ -21,6 +21,7 @@ struct Request::State {
     std::string body;
     ResponseKind kind = ResponseKind::Memory;
     std::shared_ptr<ResponseHandler> handler;
+    std::uint64_t bodyLimit = 0;
     bool sent = false;
 
     // Written by the transfer thread; the main thread reads them once `done` is set.
@@ -32,6 +33,7 @@ struct Request::State {
     std::shared_ptr<Image> image;
     bool responseStarted = false;
     bool handlerRefused = false;
+    bool overLimit = false;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};

@@ -1,6 +1,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/data/Entities.h"
 #include "game/data/GameData.h"
+#include "game/data/TimingOffsets.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/resources/ResourceManager.h"
 
@@ -36,6 +37,16 @@ int IPlayerProgress::guideSongId() const {
 std::optional<SongListData> IPlayerProgress::getDataBySongId(int id) const {
     const SongListData* row = SongListEntity::getInstance().getDataBySongId(id);
     return row ? std::optional<SongListData>(*row) : std::nullopt;
+}
+
+float IPlayerProgress::sensitivity() const {
+    return GameData::getSensitivity();
+}
+float IPlayerProgress::audioOffset() const {
+    return TimingOffsets::AudioOffsetMs() / 1000.0f;
+}
+float IPlayerProgress::visualOffset() const {
+    return TimingOffsets::VisualOffsetMs() / 1000.0f;
 }
 
 void IResourceTexts::LoadText(const std::string& path,

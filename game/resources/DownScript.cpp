@@ -8,6 +8,7 @@
 #include "engine/storage/Paths.h"
 #include "game/resources/CdnUrl.h"
 #include "game/resources/FileUtility.h"
+#include "game/resources/ResNames.h"
 
 namespace arcroll {
 namespace fs = std::filesystem;
@@ -88,6 +89,7 @@ engine::Task DownScript::downloadFile(std::string url, std::string path, std::st
     bool setUp = true;
     try {
         request = engine::net::Request::create(url);
+        request->setBodyLimit(ResNames::UnsizedDownloadLimit());  // an endless answer must not fill the disk
         request->setHandler(std::make_shared<FileWriter>(temp));
         request->send();
         engine::Log::info("开始下载:" + url);

@@ -36,7 +36,8 @@ void DownTask::OnLoad(const RequestPtr& request) {
     }
 }
 
-DownTaskRunner::DownTaskRunner(DownTaskPtr task_) : task(std::move(task_)) {
+DownTaskRunner::DownTaskRunner(DownTaskPtr task_, float stallSeconds, int attempts)
+    : task(std::move(task_)), mTimerNum(stallSeconds), mCounterNum(attempts) {
     mTimer = mTimerNum;
     mCounter = mCounterNum;
     HeadRequest();
@@ -54,6 +55,11 @@ DownTaskRunner::~DownTaskRunner() {
 void DownTaskRunner::HeadRequest() {
     headWWW = engine::net::Request::create(task->url, engine::net::Method::Head);
     headWWW->send();
+    headSent_ = Clock::now();
+}
+
+bool DownTaskRunner::HeadTimedOut() const {
+    return std::chrono::duration<float>(Clock::now() - headSent_).count() >= mTimerNum;
 }
 
 void DownTaskRunner::WebRequest() {
@@ -63,34 +69,41 @@ void DownTaskRunner::WebRequest() {
     if (task->download) {
         handler = std::make_shared<DownloadTaskHandler>(file, *www, task->expect);
         www->setHandler(handler);
-    } else if (IsMedia(task->url)) {
-        www->setResponseKind(engine::net::ResponseKind::Audio);
-    } else if (IsImage(task->url)) {
-        www->setResponseKind(engine::net::ResponseKind::Texture);
+    } else {
+        // An answer held in memory is bounded too (the limit is set for the server's answers only).
+        www->setBodyLimit(task->expect.unsizedLimit);
+        if (IsMedia(task->url)) {
+            www->setResponseKind(engine::net::ResponseKind::Audio);
+        } else if (IsImage(task->url)) {
+            www->setResponseKind(engine::net::ResponseKind::Texture);
+        }
     }
     www->send();
+    lastActivity_ = Clock::now();
+    lastBytes_ = 0;
+    mTimer = mTimerNum;
 }
 
-bool DownTaskRunner::Watchdog(float deltaTime) {
+bool DownTaskRunner::Watchdog() {
     if (!www) {
         return false;
     }
-    if (www->downloadProgress() > 0.0f) {
-        return false;  // a download that has started is never timed out
+    const auto now = Clock::now();
+    if (const auto bytes = www->downloadedBytes(); bytes != lastBytes_) {
+        lastBytes_ = bytes;
+        lastActivity_ = now;
     }
+    mTimer = mTimerNum - std::chrono::duration<float>(now - lastActivity_).count();
+    // Reaching zero counts as a stall too, or a timer that lands exactly on 0 would never fire.
     if (mTimer > 0.0f) {
-        mTimer -= deltaTime;
-        // Reaching zero counts as a stall too, or a timer that lands exactly on 0 would never fire.
-        if (mTimer <= 0.0f) {
-            --mCounter;
-            mTimer = mTimerNum;
-            Abort();
-            if (mCounter < 1) {
-                return true;
-            }
-            WebRequest();
-        }
+        return false;
     }
+    --mCounter;
+    Abort();
+    if (mCounter < 1) {
+        return true;
+    }
+    WebRequest();  // a download resumes from its partial file
     return false;
 }
 

@@ -18,10 +18,14 @@
 // the streaming handler that resumes downloads into the cache.
 namespace arcroll {
 
-// What the version lists announced for a download; checked when it completes.
+// What a download must be; checked while it streams and when it completes.
 struct DownloadExpectation {
-    std::string hash;       // Base64 SHA-1; empty: nothing announced
+    std::string hash;       // Base64 SHA-1 the lists announced; empty: nothing announced
     std::int64_t size = 0;  // meaningful only with a hash
+    // With nothing announced: the most bytes taken when the server sends no length either.
+    std::uint64_t unsizedLimit = 0;  // 0: no limit
+    // With nothing announced: the body is a song and must decode before it is kept.
+    bool audio = false;
 };
 
 class DownTask {
@@ -37,6 +41,7 @@ public:
     bool download = false;
     bool isDone = false;
     float progress = 0.0f;
+    int loggedPercent = -1;  // the progress last written to the log, in whole per cent
     DownloadExpectation expect;
 
     // Subscribes `listener` (replacing the earlier one).
@@ -107,7 +112,10 @@ private:
     StreamHasher sha1_;
     long code_ = 0;
     std::string failure_;
-    std::atomic<bool> discardTemp_{false};  // the partial file is not worth resuming
+    std::atomic<bool> discardTemp_{false};          // the partial file is not worth resuming
+    bool refused_ = false;                          // the response head was refused: take no byte of it
+    std::optional<std::uint64_t> announcedLength_;  // the response's Content-Length
+    std::uint64_t limit_ = 0;                       // most bytes taken from a body of unknown length; 0: none
     std::optional<std::string> mData;
     std::int64_t finishedSize_ = 0;
     std::string finishedHash_;
@@ -117,28 +125,36 @@ private:
 };
 
 // Drives one task: a HEAD probe, then the body request, with a watchdog that
-// restarts a request that receives nothing and gives up after the third stall.
+// restarts a request that receives nothing for a stall period and gives up
+// after the third stall. The watchdog and the probe's limit count real
+// (monotonic) time: frame time runs far faster than the network in a headless
+// run and stops in a paused one.
 class DownTaskRunner {
 public:
-    // Sends the HEAD probe at once.
-    explicit DownTaskRunner(DownTaskPtr task);
+    using Clock = std::chrono::steady_clock;
+
+    // Sends the HEAD probe at once. `stallSeconds` is both the stall period and the probe's limit.
+    explicit DownTaskRunner(DownTaskPtr task, float stallSeconds = 5.0f, int attempts = 3);
     ~DownTaskRunner();
 
     RequestPtr headWWW;
     RequestPtr www;
     DownTaskPtr task;
     std::shared_ptr<DownloadTaskHandler> handler;
-    float mTimer = 5.0f;
+    float mTimer = 5.0f;  // seconds left before the current attempt counts as stalled (as of the last step)
     int mCounter = 3;
     float mTimerNum = 5.0f;
     int mCounterNum = 3;
-    float mHeadTimer = 5.0f;  // frame time the HEAD probe may take before it counts as failed
 
     void HeadRequest();
+    // True once the probe has waited a stall period without an answer.
+    bool HeadTimedOut() const;
     // Starts (or restarts) the body request.
     void WebRequest();
-    // One watchdog step; true when the request is abandoned.
-    bool Watchdog(float deltaTime);
+    // One watchdog step; true when the request is abandoned. A stall is a whole
+    // period without a new byte, at the start or in the middle of the body: a
+    // server that sends a little and then nothing must not hold the queue for ever.
+    bool Watchdog();
     // Aborts the body request and closes the handler (its partial file is kept).
     void Abort();
     // Deletes the partial file.
@@ -146,6 +162,11 @@ public:
 
     static bool IsMedia(std::string_view url);
     static bool IsImage(std::string_view url);
+
+private:
+    Clock::time_point headSent_;
+    Clock::time_point lastActivity_;  // the body request's start or its last new byte
+    std::uint64_t lastBytes_ = 0;
 };
 using DownTaskRunnerPtr = std::unique_ptr<DownTaskRunner>;
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/audio/Mp3Decoder.h"
 #include "engine/platform/Log.h"
 #include "engine/text/Numbers.h"
 #include "game/resources/DownTask.h"
@@ -24,13 +25,51 @@ bool sameHeaderName(std::string_view a, std::string_view lower) {
     return true;
 }
 
+// The first value of a "Content-Range: bytes <first>-<last>/<total>" header.
+std::optional<std::uint64_t> rangeStart(const engine::net::Headers& headers) {
+    for (const auto& [name, value] : headers) {
+        if (sameHeaderName(name, "content-range")) {
+            const std::string_view v(value);
+            const auto dash = v.find('-');
+            if (v.starts_with("bytes ") && dash != std::string_view::npos) {
+                if (auto first = engine::text::parseInt64(v.substr(6, dash - 6)); first && *first >= 0) {
+                    return static_cast<std::uint64_t>(*first);
+                }
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// A song body the lists vouch for is checked by its digest; any other must at least
+// decode, or a server's error page would be kept as the song.
+bool decodesAsSong(const std::string& file) {
+    std::string error;
+    auto decoder = engine::Mp3Decoder::openFile(file, error);
+    if (!decoder || decoder->sampleRate() <= 0) {
+        return false;
+    }
+    std::vector<float> block(2 * 4096);
+    std::size_t frames = 0;
+    while (frames < static_cast<std::size_t>(decoder->sampleRate())) {
+        const std::size_t got = decoder->read(block.data(), 4096);
+        if (got == 0) {
+            break;
+        }
+        frames += got;
+    }
+    return frames > 0;
+}
+
 }  // namespace
 
 DownloadTaskHandler::DownloadTaskHandler(std::string path, engine::net::Request& request,
                                          DownloadExpectation expect)
     : mPath(std::move(path)), tempPath_(mPath + ".temp"), expect_(std::move(expect)) {
-    FileUtility::CheckFileAndCreateDirWhenNeeded(tempPath_);
-    openTemp("ab");
+    // Only the partial file's length is asked here, on the main thread: its folder and the
+    // file itself are made on the transfer thread when the answer arrives, since creating
+    // files can wait long on a disk busy with other downloads.
     std::error_code ec;
     const auto length = fs::file_size(tempPath_, ec);
     mLocalFileSize = ec ? 0 : length;
@@ -82,13 +121,25 @@ void DownloadTaskHandler::onResponse(long code, std::optional<std::uint64_t> con
     if (code >= 400) {
         return;
     }
-    if (mLocalFileSize > 0 && code != 206) {
+    const bool restart = mLocalFileSize > 0 && code != 206;
+    FileUtility::CheckFileAndCreateDirWhenNeeded(tempPath_);
+    if (!openTemp(restart ? "wb" : "ab")) {
+        failure_ = "Cannot write " + tempPath_;
+        refused_ = true;
+        return;
+    }
+    if (restart) {
         // The server sent the whole file instead of the asked range: start the partial file over.
         engine::Log::info("Range ignored by the server, restarting " + tempPath_);
-        openTemp("wb");
         sha1_.reset();
         mLocalFileSize = 0;
         CurFileSize = 0;
+    } else if (mLocalFileSize > 0 && rangeStart(headers) != mLocalFileSize) {
+        // Bytes of some other offset would be appended where the partial file ends.
+        failure_ = "Range answer does not start at byte " + std::to_string(mLocalFileSize) + ": " + mPath;
+        refused_ = true;
+        discardTemp_ = true;
+        return;
     }
     hashPrefix();
     for (const auto& [name, value] : headers) {
@@ -97,6 +148,10 @@ void DownloadTaskHandler::onResponse(long code, std::optional<std::uint64_t> con
                 contentLength = static_cast<std::uint64_t>(*v);
             }
         }
+    }
+    announcedLength_ = contentLength;
+    if (expect_.hash.empty() && !contentLength && expect_.unsizedLimit > 0) {
+        limit_ = expect_.unsizedLimit;  // nobody said how long it is: an endless body must not fill the disk
     }
     TotalFileSize = mLocalFileSize + contentLength.value_or(0);
     LastTime = std::chrono::steady_clock::now();
@@ -109,7 +164,12 @@ void DownloadTaskHandler::onResponse(long code, std::optional<std::uint64_t> con
 }
 
 bool DownloadTaskHandler::onData(const char* data, std::size_t size) {
-    if (!data || size == 0 || code_ >= 400 || !mFileStream) {
+    if (!data || size == 0 || code_ >= 400 || !mFileStream || refused_) {
+        return false;
+    }
+    if (limit_ > 0 && CurFileSize + size > limit_) {
+        failure_ = "Download without an announced size passed " + std::to_string(limit_) + " bytes: " + mPath;
+        discardTemp_ = true;
         return false;
     }
     if (!expect_.hash.empty() && CurFileSize + size > static_cast<std::uint64_t>(expect_.size)) {
@@ -161,6 +221,14 @@ bool DownloadTaskHandler::SaveTemp() {
         failure_ = "Download does not match its version entry (" + std::to_string(finishedSize_) +
                    " bytes, sha1 " + finishedHash_ + "; expected " + std::to_string(expect_.size) + ", " +
                    expect_.hash + "): " + mPath;
+    } else if (expect_.hash.empty() && announcedLength_ &&
+               CurFileSize.load() != mLocalFileSize + *announcedLength_) {
+        failure_ = "Download does not match its announced length (" + std::to_string(CurFileSize.load()) +
+                   " bytes; expected " + std::to_string(mLocalFileSize + *announcedLength_) + "): " + mPath;
+    } else if (expect_.hash.empty() && expect_.audio && !decodesAsSong(tempPath_)) {
+        failure_ = "Download does not decode as a song: " + mPath;
+    }
+    if (!failure_.empty()) {
         finishedSize_ = 0;
         finishedHash_.clear();
         FileUtility::SafeDeleteFile(tempPath_);

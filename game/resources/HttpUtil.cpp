@@ -4,6 +4,7 @@
 #include "engine/platform/Log.h"
 #include "game/data/CommonUtil.h"
 #include "game/resources/CdnUrl.h"
+#include "game/resources/ResNames.h"
 
 namespace arcroll {
 
@@ -42,6 +43,7 @@ void HttpUtil::downFile(const std::string& fileName, Callback callback) {
 
 engine::Task HttpUtil::request(std::string url, bool post, std::string data, Callback callback) {
     auto r = engine::net::Request::create(url, post ? engine::net::Method::Post : engine::net::Method::Get);
+    r->setBodyLimit(ResNames::UnsizedDownloadLimit());
     if (post) {
         r->setBody(std::move(data));
         r->setHeader("Content-Type", "application/json");

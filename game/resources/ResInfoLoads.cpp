@@ -3,6 +3,7 @@
 #include "engine/crypto/Crypto.h"
 #include "engine/platform/Log.h"
 #include "engine/text/Format.h"
+#include "game/resources/FileUtility.h"
 #include "game/resources/ResmgrNative.h"
 
 namespace arcroll {
@@ -13,18 +14,23 @@ namespace {
 // last remote comparison read it, wins: an entry marked for update still carries
 // the hash of the copy it replaces.
 DownloadExpectation announced(const ResInfo& r) {
+    DownloadExpectation expect;
+    expect.audio = DownTaskRunner::IsMedia(r.name);
     if (const auto& remote = ResmgrNative::Instance().verRemote) {
         if (auto g = remote->groups.find(r.group); g != remote->groups.end()) {
             if (auto f = g->second.files.find(r.name);
                 f != g->second.files.end() && !f->second.hash.empty()) {
-                return {f->second.hash, f->second.length};
+                expect.hash = f->second.hash;
+                expect.size = f->second.length;
+                return expect;
             }
         }
     }
-    if (r.hash.empty()) {
-        return {};
+    if (!r.hash.empty()) {
+        expect.hash = r.hash;
+        expect.size = r.size;
     }
-    return {r.hash, r.size};
+    return expect;
 }
 
 }  // namespace
@@ -57,6 +63,8 @@ void ResInfo::Download(DownCallback onDown, ProgressCallback onProgress, bool Up
                     }
                     if (self->size == 0) {
                         error = "下载size==0" + req->url();
+                        FileUtility::SafeDeleteFile(ResmgrNative::Instance().cacheurl + "/" + self->group +
+                                                    "/" + self->name);
                     }
                 }
                 if (UpdateVerInfo && !error) {
@@ -66,6 +74,10 @@ void ResInfo::Download(DownCallback onDown, ProgressCallback onProgress, bool Up
                 }
             } catch (const std::exception& e) {
                 error = std::string(e.what());
+            }
+            if (error) {
+                engine::Log::error("(Res)Download of " + self->group + "/" + self->name +
+                                   " failed: " + *error);
             }
             if (onDown) {
                 onDown(self, error);
@@ -149,6 +161,10 @@ void ResInfo::BeginLoadAssetAudio(std::string tag, AudioCallback onLoad) {
                 engine::Log::info(engine::text::formatText("(Res) Success create asset Audio, tag: {0}", t));
             } else {
                 engine::Log::error(engine::text::formatText("(Res) Failed create asset Audio, tag: {0}", t));
+                if (usable(req)) {
+                    // The bytes came but do not decode: a cached copy is garbage, fetch it anew next time.
+                    ResmgrNative::Instance().DropBrokenCopy(self->group, self->name);
+                }
             }
             if (onLoad) {
                 onLoad(clip, t);

@@ -1,5 +1,8 @@
 #include "game/resources/ResNames.h"
 
+#include <algorithm>
+
+#include "engine/platform/Config.h"
 #include "game/data/Consts.h"
 
 namespace arcroll::ResNames {
@@ -33,6 +36,11 @@ std::string FILE_VERSION() {
 
 std::string EncryptionKey() {
     return Consts::EncryptionKey();
+}
+
+std::uint64_t UnsizedDownloadLimit() {
+    return static_cast<std::uint64_t>(std::max(1LL, engine::Config::getInt("unsizedDownloadLimitMb", 64)))
+           << 20;
 }
 
 std::string GetSongPath(std::string_view file) {

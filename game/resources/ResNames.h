@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ std::string RES_GROUP_CONFIG();
 std::string FILE_VERSION();
 // The resource cipher key (the "EncryptionKey" setting).
 std::string EncryptionKey();
+// Bytes a body of the resource server or the CDN may take when nothing announced its size
+// (the "unsizedDownloadLimitMb" setting).
+std::uint64_t UnsizedDownloadLimit();
 // "Songs/<file>", ".mp3" appended unless present.
 std::string GetSongPath(std::string_view file);
 

@@ -1,5 +1,7 @@
 #include "game/resources/ResmgrNative.h"
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,12 +13,28 @@
 #include "game/core/GameLog.h"
 #include "game/data/CommonUtil.h"
 #include "game/resources/FileUtility.h"
+#include "game/resources/ResNames.h"
 #include "game/resources/VersionFormat.h"
 
 namespace arcroll {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Free bytes on the disk that holds `folder` (or its nearest existing parent).
+long long freeDiskBytes(const std::string& folder) {
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        const auto info = fs::space(p, ec);
+        if (!ec) {
+            return static_cast<long long>(std::min<std::uintmax_t>(info.available, LLONG_MAX));
+        }
+        if (p == p.parent_path()) {
+            break;
+        }
+    }
+    return LLONG_MAX;  // nothing to measure: let the writes themselves fail
+}
 
 std::unique_ptr<ResmgrNative>& instanceSlot() {
     static std::unique_ptr<ResmgrNative> s;
@@ -47,7 +65,18 @@ ResmgrNative::ResmgrNative() {
     localurl = engine::Paths::streamingAssetsUrl();
     cacheurl = (engine::Paths::persistentDataPath() / "vercache").string();
     verLocal = std::make_shared<LocalVersion>();
-    availableMemory = [] { return static_cast<long long>(CommonUtil::GetAvailableMemory()); };
+    // Reading the system's memory figures costs about a millisecond of the frame: a burst of
+    // requests shares one reading a second.
+    availableMemory = [last = std::chrono::steady_clock::time_point{}, mib = 0LL]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (last == std::chrono::steady_clock::time_point{} || now - last >= std::chrono::seconds(1)) {
+            mib = static_cast<long long>(CommonUtil::GetAvailableMemory());
+            last = now;
+        }
+        return mib;
+    };
+    availableDisk = [this] { return freeDiskBytes(cacheurl); };
+    unsizedDownloadLimit = ResNames::UnsizedDownloadLimit();
 }
 
 void ResmgrNative::BeginInit(std::string remoteURL, InitCallback onInit, std::vector<std::string> groups,
@@ -226,7 +255,54 @@ void ResmgrNative::Download(const std::string& group, const std::string& path, D
         vi->listfiles[path] = info;
         ++vi->groupfilecount;
     }
-    info->Download(std::move(onDown), std::move(onProgress), true);
+    if (!info->hash.empty() || announcedByRemoteComparison(*info)) {
+        info->Download(std::move(onDown), std::move(onProgress), true);
+        return;
+    }
+    serverLists.WhenRead(group, [info, onDown = std::move(onDown), onProgress = std::move(onProgress)](
+                                    const RemoteVersion::Group* list, const Failure& error) {
+        if (error) {
+            if (onDown) {
+                onDown(info, error);
+            }
+            return;
+        }
+        if (list) {
+            if (auto f = list->files.find(info->name); f != list->files.end() && !f->second.hash.empty()) {
+                info->hash = f->second.hash;
+                info->size = f->second.length;
+            }
+        }
+        if (info->hash.empty()) {
+            engine::Log::warning("(Res)The server announces nothing for " + info->group + "/" + info->name +
+                                 ": its length and content are checked instead");
+        }
+        info->Download(onDown, onProgress, true);
+    });
+}
+
+bool ResmgrNative::announcedByRemoteComparison(const ResInfo& info) const {
+    if (!verRemote) {
+        return false;
+    }
+    auto g = verRemote->groups.find(info.group);
+    return g != verRemote->groups.end() && g->second.files.count(info.name) > 0;
+}
+
+bool ResmgrNative::DropBrokenCopy(const std::string& group, const std::string& path) {
+    auto vi = GetVerInfo(group);
+    auto info = GetResInfo(group, path);
+    if (!vi || !info || info->state != ResState_UseDownloaded) {
+        return false;
+    }
+    engine::Log::error("(Res)The cached copy of " + group + "/" + path +
+                       " does not load: deleted, it is downloaded again next time");
+    FileUtility::SafeDeleteFile(cacheFile(group + "/" + path));
+    vi->listfiles.erase(path);
+    vi->groupfilecount = std::max(0, vi->groupfilecount - 1);
+    verLocal->SaveGroup(group);
+    verLocal->Save();
+    return true;
 }
 
 void ResmgrNative::Load(const std::string& url, const std::string& path, const std::string& tag,
@@ -252,8 +328,7 @@ void ResmgrNative::Load(const std::string& url, const std::string& path, const s
     ++taskState.taskcount;
 }
 
-void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& tag, LoadCallback onLoad,
-                                  ProgressCallback onProgress, bool download, DownloadExpectation expect) {
+std::string ResmgrNative::RemoteUrl(const std::string& path) const {
     std::string rel = path;
     for (size_t p; (p = rel.find("//")) != std::string::npos;) {
         rel.replace(p, 2, "/");
@@ -262,7 +337,13 @@ void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& ta
     if (auto p = url.find("{0}"); p != std::string::npos) {
         url.replace(p, 3, rel);
     }
-    Load(url, path, tag, std::move(onLoad), std::move(onProgress), download, std::move(expect));
+    return url;
+}
+
+void ResmgrNative::LoadFromRemote(const std::string& path, const std::string& tag, LoadCallback onLoad,
+                                  ProgressCallback onProgress, bool download, DownloadExpectation expect) {
+    expect.unsizedLimit = unsizedDownloadLimit;
+    Load(RemoteUrl(path), path, tag, std::move(onLoad), std::move(onProgress), download, std::move(expect));
 }
 
 void ResmgrNative::LoadFromStreamingAssets(const std::string& path, const std::string& tag,
@@ -322,6 +403,7 @@ void ResmgrNative::ClearTask(const std::string&) {
         if (r && r->task->download) {
             taskList.erase(r->task->url);
             r->Abort();
+            deleteTemp(*r->task);
             runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -333,6 +415,7 @@ void ResmgrNative::dropRunner(size_t index) {
     DownTaskRunnerPtr owned = std::move(runners[index]);
     runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(index));
     auto t = owned->task;
+    deleteTemp(*t);
     taskList.erase(t->url);
     if (t->onProgress) {
         t->OnProgress(0.0f);
@@ -342,7 +425,60 @@ void ResmgrNative::dropRunner(size_t index) {
     }
 }
 
-bool ResmgrNative::stepRunner(size_t& i, float deltaTime) {
+void ResmgrNative::deleteTemp(const DownTask& t) const {
+    if (t.download) {
+        std::error_code ec;
+        fs::remove(cacheFile(t.path) + ".temp", ec);
+    }
+}
+
+namespace {
+
+// Room a download needs on disk: what is still to come, with a reserve left over so the
+// player's data and the version lists can still be written after it.
+constexpr long long kDiskReserve = 16ll << 20;
+
+}  // namespace
+
+void ResmgrNative::leaveProbe(size_t& i) {
+    DownTaskRunner& r = *runners[i];
+    std::optional<long long> announced;
+    if (r.headWWW->hasError()) {
+        engine::Log::info("跳过检测直接下载试试");
+    } else if (auto length = engine::text::parseInt64(r.headWWW->responseHeader("Content-Length"))) {
+        _memory = availableMemory ? availableMemory() : -1;
+        _contentLength = *length / 1048576;
+        if (_memory < _contentLength) {
+            engine::Log::info(engine::text::formatText("内存不足,停止下载,文件大小{0}", _contentLength));
+            dropRunner(i);
+            return;
+        }
+        announced = *length;
+    }
+    const DownTask& t = *r.task;
+    if (t.download && availableDisk) {
+        // The lists' size wins over the server's word; with neither, the body may grow to the limit.
+        long long needed = !t.expect.hash.empty() ? t.expect.size
+                           : announced            ? *announced
+                                                  : static_cast<long long>(t.expect.unsizedLimit);
+        std::error_code ec;
+        const auto partial = fs::file_size(cacheFile(t.path) + ".temp", ec);
+        if (!ec) {
+            needed -= std::min(needed, static_cast<long long>(partial));
+        }
+        const long long free = availableDisk();
+        if (free < needed + kDiskReserve) {
+            engine::Log::error(engine::text::formatText(
+                "(Res)Not enough disk space for {0}: {1} bytes needed, {2} free", t.url, needed, free));
+            dropRunner(i);
+            return;
+        }
+    }
+    r.WebRequest();  // a failed probe or no numeric length: nothing to check, go on
+    ++i;
+}
+
+bool ResmgrNative::stepRunner(size_t& i) {
     DownTaskRunner& r = *runners[i];
     if (!r.www) {
         if (!r.headWWW) {
@@ -352,31 +488,13 @@ bool ResmgrNative::stepRunner(size_t& i, float deltaTime) {
         if (!r.headWWW->isDone()) {
             // A server that accepts and never answers would hold the probe for ever:
             // after one stall period it counts as a failed probe.
-            r.mHeadTimer -= deltaTime;
-            if (r.mHeadTimer > 0.0f) {
+            if (!r.HeadTimedOut()) {
                 ++i;
                 return false;
             }
             r.headWWW->abort();
         }
-        if (r.headWWW->hasError()) {
-            engine::Log::info("跳过检测直接下载试试");
-            r.WebRequest();
-            ++i;
-            return false;
-        }
-        auto length = engine::text::parseInt64(r.headWWW->responseHeader("Content-Length"));
-        if (length) {
-            _memory = availableMemory ? availableMemory() : -1;
-            _contentLength = *length / 1048576;
-            if (_memory < _contentLength) {
-                engine::Log::info(engine::text::formatText("内存不足,停止下载,文件大小{0}", _contentLength));
-                dropRunner(i);
-                return false;
-            }
-        }
-        r.WebRequest();  // no numeric length: nothing to check, go on as after a failed probe
-        ++i;
+        leaveProbe(i);
         return false;
     }
     const RequestPtr www = r.www;
@@ -385,10 +503,8 @@ bool ResmgrNative::stepRunner(size_t& i, float deltaTime) {
         runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
         auto t = owned->task;
         if (www->hasError()) {
-            if (www->error().find("HTTP/1.1 416 Range") != std::string::npos && owned->handler) {
-                owned->CleanTemp();
-            }
             owned->Abort();
+            deleteTemp(*t);
             taskList.erase(t->url);
             ++taskState.downloadcount;
             if (t->onProgress) {
@@ -411,15 +527,21 @@ bool ResmgrNative::stepRunner(size_t& i, float deltaTime) {
     }
     auto t = r.task;
     if (t->onProgress) {
-        t->OnProgress(www->downloadProgress());
-        if (t->download) {
-            GameLog::Debug("(GameLog)=> 下载链接进度 {0} : {1}", t->path, www->downloadProgress());
+        const float progress = www->downloadProgress();
+        t->OnProgress(progress);
+        // One line per whole per cent, not one per frame: each line is a write to the log
+        // file, and the frame pays for it while large files stream to the same disk.
+        if (const int percent = static_cast<int>(progress * 100.0f);
+            t->download && percent != t->loggedPercent) {
+            t->loggedPercent = percent;
+            GameLog::Debug("(GameLog)=> 下载链接进度 {0} : {1}", t->path, progress);
         }
     }
-    if (r.Watchdog(deltaTime)) {
+    if (r.Watchdog()) {
         DownTaskRunnerPtr owned = std::move(runners[i]);
         runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
         const RequestPtr last = owned->www;
+        deleteTemp(*t);
         taskList.erase(t->url);
         ++taskState.downloadcount;
         if (t->onProgress) {
@@ -437,14 +559,14 @@ bool ResmgrNative::stepRunner(size_t& i, float deltaTime) {
     return false;
 }
 
-void ResmgrNative::Update(float deltaTime) {
+void ResmgrNative::Update() {
     taskFinished = false;
     if (runners.size() < static_cast<size_t>(taskMaxCount) && !task.empty()) {
         size_t start = std::min(static_cast<size_t>(taskMaxCount) - runners.size(), task.size());
         for (size_t n = 0; n < start; ++n) {
             auto t = task.front();
             task.pop_front();
-            runners.push_back(std::make_unique<DownTaskRunner>(std::move(t)));
+            runners.push_back(std::make_unique<DownTaskRunner>(std::move(t), stallSeconds, stallAttempts));
         }
     }
     for (size_t i = 0; i < runners.size();) {
@@ -452,7 +574,7 @@ void ResmgrNative::Update(float deltaTime) {
             runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (stepRunner(i, deltaTime)) {
+        if (stepRunner(i)) {
             break;
         }
     }

@@ -9,6 +9,7 @@
 
 #include "game/resources/DownTask.h"
 #include "game/resources/ResVersion.h"
+#include "game/resources/ServerLists.h"
 #include "game/resources/VersionFileWriter.h"
 
 // The versioned resource store: the version lists, one request queue that
@@ -82,6 +83,17 @@ public:
     std::vector<std::function<void()>> TaskFinish;
     // Free memory in mebibytes, asked before each body request.
     std::function<long long()> availableMemory;
+    // Free bytes on the cache folder's disk, asked before each download's body request.
+    std::function<long long()> availableDisk;
+    // A request that receives nothing for this long (real time) is restarted; the HEAD probe
+    // may take as long. Tests set small values.
+    float stallSeconds = 5.0f;
+    int stallAttempts = 3;
+    // The most bytes a download takes when neither the lists nor the server announce its size
+    // (the setting "unsizedDownloadLimitMb").
+    std::uint64_t unsizedDownloadLimit = 64ull << 20;
+    // The server's group lists read this session for entries the local lists do not know.
+    ServerLists serverLists;
     // Puts the cached version files on disk off the frame.
     std::unique_ptr<VersionFileWriter> versionFiles = std::make_unique<VersionFileWriter>();
 
@@ -116,12 +128,16 @@ public:
     void LoadAssetImageAsync(const std::string& group, const std::string& path, std::string tag,
                              ImageCallback onLoad, ProgressCallback onProgress);
 
-    // Downloads an entry (created when unknown) into the cache.
+    // Downloads an entry into the cache. An entry the lists do not know (or know without a
+    // hash) is created from the server's own group list first, so the body is checked
+    // against what the server announced.
     void Download(const std::string& group, const std::string& path, DownCallback onDown,
                   ProgressCallback onProgress);
     // The queue's only entrance; a URL already queued only takes over the callbacks.
     void Load(const std::string& url, const std::string& path, const std::string& tag, LoadCallback onLoad,
               ProgressCallback onProgress, bool remote, DownloadExpectation expect = {});
+    // The server's URL of `path` (remoteurl with "{0}" replaced, "//" made "/").
+    std::string RemoteUrl(const std::string& path) const;
     void LoadFromRemote(const std::string& path, const std::string& tag, LoadCallback onLoad,
                         ProgressCallback onProgress, bool download, DownloadExpectation expect = {});
     void LoadFromStreamingAssets(const std::string& path, const std::string& tag, LoadCallback onLoad);
@@ -133,8 +149,12 @@ public:
     void LoadAssetBundleFromCache(const std::string& path, const std::string& tag, BundleCallback onLoad);
     void LoadBytesFromCache(const std::string& path, const std::string& tag, BytesCallback onLoad);
 
-    // The per-frame step; `deltaTime` feeds the stall watchdogs.
-    void Update(float deltaTime);
+    // The per-frame step. Its watchdogs count real time, never frame time.
+    void Update();
+    // A cached copy that turned out unusable (it does not decode or parse): deletes the file
+    // and drops the entry, so the next load downloads it again. False when the entry has no
+    // cached copy (a packaged copy is never deleted).
+    bool DropBrokenCopy(const std::string& group, const std::string& path);
     // Runs `finish` the next time the queue is found empty.
     void WaitForTaskFinish(std::function<void()> finish);
     // Forgets queued requests and aborts running downloads; no callback of them runs.
@@ -149,9 +169,15 @@ public:
 
 private:
     // One runner of the walk; true when the walk must stop for this frame.
-    bool stepRunner(size_t& index, float deltaTime);
+    bool stepRunner(size_t& index);
+    // Leaves the probe stage: checks memory and disk, then starts the body request or drops the task.
+    void leaveProbe(size_t& index);
     void dropRunner(size_t index);
+    // Deletes the partial file of a download that failed: it is never resumed.
+    void deleteTemp(const DownTask& t) const;
     std::string cacheFile(const std::string& path) const;
+    // The last remote comparison read the server's word on this entry.
+    bool announcedByRemoteComparison(const ResInfo& info) const;
 };
 
 }  // namespace arcroll

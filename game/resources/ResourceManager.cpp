@@ -5,7 +5,6 @@
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/Time.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
@@ -20,7 +19,7 @@ void ResourceManager::Init() {
 
 void ResourceManager::update() {
     if (Resmgr) {
-        Resmgr->Update(engine::Time::deltaTime());
+        Resmgr->Update();
     }
 }
 
@@ -61,6 +60,9 @@ void ResourceManager::LoadAllConfig(std::function<void()> finish) {
                 } catch (const std::exception& e) {
                     // A table that does not load stays empty; the others still complete the step.
                     engine::Log::error("(Res)LoadAllConfig failed for " + tag + ": " + e.what());
+                    if (bytes) {
+                        me->Resmgr->DropBrokenCopy(ResNames::RES_GROUP_CONFIG(), tag);
+                    }
                 }
                 if (--*left == 0 && finish) {
                     finish();
@@ -105,6 +107,7 @@ void ResourceManager::LoadText(const std::string& file,
                     me->loadedTexts[path] = *text;
                 } catch (const std::exception& e) {
                     engine::Log::error("(Res)LoadText cannot decipher " + path + ": " + e.what());
+                    me->Resmgr->DropBrokenCopy(std::string(ResNames::RES_GROUP_RES), path);
                 }
             }
             if (onload) {
@@ -151,6 +154,18 @@ void ResourceManager::LoadAudio(const std::string& file, std::function<void(cons
         std::move(onProgress));
 }
 
+void ResourceManager::EvictBrokenText(const std::string& file) {
+    const std::string path = ResNames::StoredTextPath(file);
+    loadedTexts.erase(path);
+    Resmgr->DropBrokenCopy(std::string(ResNames::RES_GROUP_RES), path);
+}
+
+void ResourceManager::EvictBrokenAudio(const std::string& file) {
+    const std::string key = file.ends_with(".mp3") ? file : ResNames::GetSongPath(file);
+    loadedAudio.erase(key);
+    Resmgr->DropBrokenCopy(std::string(ResNames::RES_GROUP_RES), ResNames::StoredMediaPath(key));
+}
+
 AudioClip ResourceManager::LoadAudio(const std::string& file) const {
     const std::string key = file.ends_with(".mp3") ? file : ResNames::GetSongPath(file);
     auto it = loadedAudio.find(key);
@@ -185,6 +200,7 @@ void ResourceManager::urlDownload(const std::string& url,
 engine::Task ResourceManager::IEUrlDownload(std::string url,
                                             std::function<void(const std::optional<std::string>&)> onload) {
     auto request = engine::net::Request::create(url);
+    request->setBodyLimit(ResNames::UnsizedDownloadLimit());
     request->send();
     while (!request->isDone()) {
         co_await engine::nextFrame();
@@ -197,6 +213,7 @@ engine::Task ResourceManager::IEUrlDownload(std::string url,
 engine::Task ResourceManager::IEGet(std::string url, bool audio,
                                     std::function<void(const RequestPtr&)> done) {
     auto request = engine::net::Request::create(url);
+    request->setBodyLimit(ResNames::UnsizedDownloadLimit());
     if (audio) {
         request->setResponseKind(engine::net::ResponseKind::Audio);
     }

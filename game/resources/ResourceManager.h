@@ -41,6 +41,12 @@ public:
     // The clip of a song ("123" or "Songs/123.mp3"), downloaded into the cache when not on the device.
     void LoadAudio(const std::string& file, std::function<void(const AudioClip&)> onload,
                    ProgressCallback onProgress = nullptr);
+    // A text or song this facade handed out turned out unusable (a chart that does not
+    // parse, a song that does not play): forgets it and, when it came from the cache,
+    // deletes the cached copy and drops its entry, so the next load downloads it again.
+    // Same names as LoadText(file, ...) and LoadAudio(file, ...).
+    void EvictBrokenText(const std::string& file);
+    void EvictBrokenAudio(const std::string& file);
     // The cached clip of a song, or null.
     AudioClip LoadAudio(const std::string& file) const;
     bool IsLoaded(const std::string& file) const;

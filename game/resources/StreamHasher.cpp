@@ -2,7 +2,7 @@
 
 namespace arcroll {
 
-StreamHasher::StreamHasher() : thread_([this] { run(); }) {}
+StreamHasher::StreamHasher() = default;
 
 StreamHasher::~StreamHasher() {
     {
@@ -10,11 +10,17 @@ StreamHasher::~StreamHasher() {
         stop_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
 }
 
 void StreamHasher::feed(const char* data, std::size_t size) {
     std::unique_lock lock(m_);
+    if (!thread_.joinable()) {
+        // Started by the first bytes, on the thread that feeds them, not where the hasher is made.
+        thread_ = std::thread([this] { run(); });
+    }
     cv_.wait(lock, [&] { return backlog_ < kMaxBacklog; });
     std::string chunk;
     if (!spare_.empty()) {
@@ -39,7 +45,20 @@ void StreamHasher::reset() {
 std::string StreamHasher::finishBase64() {
     std::unique_lock lock(m_);
     cv_.wait(lock, [&] { return chunks_.empty() && !busy_; });
-    return sha1_.finishBase64();
+    std::string digest = sha1_.finishBase64();
+    // Its buffers and its thread go here, on the thread that finished the stream, so that the
+    // owner's destruction (on the main thread, in a frame) has nothing large left to free.
+    spare_.clear();
+    spare_.shrink_to_fit();
+    stop_ = true;
+    lock.unlock();
+    cv_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    lock.lock();
+    stop_ = false;
+    return digest;
 }
 
 void StreamHasher::run() {

@@ -14,7 +14,8 @@ namespace arcroll {
 
 // SHA-1 of a byte stream, computed on a thread of its own so that hashing a
 // large download overlaps with receiving and writing it. feed() copies the
-// bytes and returns at once unless the backlog is full.
+// bytes and returns at once unless the backlog is full. The thread starts with
+// the first bytes.
 class StreamHasher {
 public:
     StreamHasher();
@@ -26,7 +27,8 @@ public:
     void feed(const char* data, std::size_t size);
     // Forgets everything fed so far.
     void reset();
-    // Waits for the backlog and returns the Base64 digest; the hasher starts over afterwards.
+    // Waits for the backlog and returns the Base64 digest; the hasher starts over afterwards
+    // (its thread ends here and starts again with the next bytes).
     std::string finishBase64();
 
 private:

@@ -58,8 +58,6 @@ std::string patternBytes(std::size_t size, std::uint32_t seed) {
     return out;
 }
 
-namespace {
-
 int listenLoopback(int port, int& boundPort) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) {
@@ -80,6 +78,8 @@ int listenLoopback(int port, int& boundPort) {
     boundPort = ntohs(addr.sin_port);
     return fd;
 }
+
+namespace {
 
 bool canConnect(int port) {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -233,54 +233,6 @@ SilentListener::SilentListener() {
 SilentListener::~SilentListener() {
     if (fd_ >= 0) {
         ::close(fd_);
-    }
-}
-
-CutServer::CutServer(std::string body, std::size_t sent) {
-    fd_ = listenLoopback(0, port_);
-    if (fd_ < 0) {
-        return;
-    }
-    thread_ = std::thread([fd = fd_, body = std::move(body), sent] {
-        for (;;) {
-            int c = ::accept(fd, nullptr, nullptr);
-            if (c < 0) {
-                return;  // the listener was shut down
-            }
-            char buf[4096];
-            std::string request;
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = ::recv(c, buf, sizeof buf, 0);
-                if (n <= 0) {
-                    break;
-                }
-                request.append(buf, static_cast<size_t>(n));
-            }
-            std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                               "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
-            ::send(c, head.data(), head.size(), MSG_NOSIGNAL);
-            size_t off = 0;
-            const size_t limit = request.starts_with("HEAD") ? 0 : std::min(sent, body.size());
-            while (off < limit) {
-                ssize_t n = ::send(c, body.data() + off, limit - off, MSG_NOSIGNAL);
-                if (n <= 0) {
-                    break;
-                }
-                off += static_cast<size_t>(n);
-            }
-            ::shutdown(c, SHUT_RDWR);
-            ::close(c);
-        }
-    });
-}
-
-CutServer::~CutServer() {
-    if (fd_ >= 0) {
-        ::shutdown(fd_, SHUT_RDWR);  // wakes an accept that never got its client
-        ::close(fd_);
-    }
-    if (thread_.joinable()) {
-        thread_.join();
     }
 }
 

@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 // Test servers on 127.0.0.1: a real nginx run as the current user from a
-// config in a temporary folder, and two raw-socket servers for the answers
-// nginx will not give (a listener that never answers, a body cut short).
+// config in a temporary folder, and a listener that never answers (the
+// scripted hostile server is in HostileServer.h).
 namespace arcroll::testsupport {
 
 // A fresh temporary folder, removed with the object.
@@ -86,22 +85,9 @@ private:
     int port_ = 0;
 };
 
-// Answers every request with a 200 head announcing all of `body`; a GET then
-// gets only the first `sent` bytes before the connection closes.
-class CutServer {
-public:
-    CutServer(std::string body, std::size_t sent);
-    ~CutServer();
-    int port() const { return port_; }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-};
-
 // A free TCP port on 127.0.0.1 at the time of the call.
 int freePort();
+// A socket listening on 127.0.0.1:`port` (0: any free port, written to `boundPort`); -1 on failure.
+int listenLoopback(int port, int& boundPort);
 
 }  // namespace arcroll::testsupport

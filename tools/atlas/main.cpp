@@ -18,6 +18,7 @@
 #include "engine/text/RectPacker.h"
 #include "tools/atlas/GameScreenSprites.h"
 #include "tools/atlas/NumberFont.h"
+#include "tools/atlas/SetScreenSprites.h"
 #include "tools/atlas/ShopSprites.h"
 #include "tools/atlas/Sprites.h"
 
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     if (!error.empty() || !writeAtlas(out, "common", arcroll::atlas::commonSprites(), error) ||
         !writeAtlas(out, "main", arcroll::atlas::mainSprites(), error) ||
         !writeAtlas(out, "game", arcroll::atlas::gameSprites(), error) ||
+        !writeAtlas(out, "set", arcroll::atlas::setSprites(), error) ||
         !writeAtlas(out, "songicon", arcroll::atlas::songIconSprites(ids), error) ||
         !writeAtlas(out, "character", arcroll::atlas::characterSprites(skins), error) ||
         !writeAtlas(out, "shop", arcroll::atlas::shopSprites(), error) ||

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/net/Http.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/NginxServer.h"
 
 using namespace engine::net;
@@ -209,6 +210,58 @@ TEST_F(HttpTest, AbortStopsCallbacksAndReadsAsDone) {
     Http::poll();
     EXPECT_EQ(rec->code, -1);
     EXPECT_EQ(Http::pendingCount(), 0u);
+}
+
+// An answer without end is cut at the request's limit, held in memory or streamed alike;
+// a body within the limit is untouched.
+TEST_F(HttpTest, BodyLimitCutsAnEndlessAnswer) {
+    arcroll::testsupport::HostileServer endless([](const arcroll::testsupport::HostileServer::Request&) {
+        arcroll::testsupport::HostileServer::Reply reply;
+        reply.chunked = true;
+        reply.endless = true;
+        return reply;
+    });
+    for (bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "in memory");
+        auto r = Request::create(endless.baseUrl() + "/forever");
+        r->setBodyLimit(1 << 20);
+        if (streamed) {
+            r->setHandler(std::make_shared<Recorder>());
+        }
+        r->send();
+        ASSERT_TRUE(waitDone(r));
+        EXPECT_EQ(r->error(), "Body longer than 1048576 bytes");
+        EXPECT_LE(r->downloadedBytes(), 1u << 20);
+    }
+    auto fits = Request::create(server_->baseUrl() + "/files/blob.bin");
+    fits->setBodyLimit(body_.size());
+    fits->send();
+    ASSERT_TRUE(waitDone(fits));
+    EXPECT_EQ(fits->error(), "");
+    EXPECT_EQ(fits->data(), body_);
+}
+
+// No request waits for ever, even where no watchdog of the game looks at it: a
+// server that goes silent, before its head or half way through the body, fails it.
+TEST_F(HttpTest, SilentServerFailsTheRequestAfterTheStallTimeout) {
+    using arcroll::testsupport::HostileServer;
+    Http::setStallTimeout(1);
+    HostileServer halfway([](const HostileServer::Request&) {
+        HostileServer::Reply reply;
+        reply.body = std::string(5000, 'x');
+        reply.sendOnly = 1000;
+        reply.silentAfter = true;
+        return reply;
+    });
+    arcroll::testsupport::SilentListener silent;
+    for (const std::string& url : {halfway.baseUrl() + "/a", silent.baseUrl() + "/b"}) {
+        SCOPED_TRACE(url);
+        auto r = Request::create(url);
+        r->send();
+        ASSERT_TRUE(waitDone(r, std::chrono::seconds(60)));
+        EXPECT_NE(r->error().find("too slow"), std::string::npos) << r->error();
+    }
+    Http::setStallTimeout(30);
 }
 
 TEST(HttpTls, SelfSignedServerIsRefusedUnlessItsCaIsTrusted) {

@@ -39,6 +39,43 @@ TEST(Ball, DragTurnsOneDegreePerPixelAfterThePress) {
                     ball->cameraOffset.z);
 }
 
+TEST(Ball, DragScalesWithTheStoredSensitivity) {
+    // 1.2, the default, is one degree per pixel.
+    for (const auto& [sensitivity, degrees] : {std::pair{1.2f, 90.0f}, {2.4f, 180.0f}, {0.6f, 45.0f}}) {
+        LevelHarness h;
+        engine::input::ScriptedInput finger;
+        engine::input::Input::setSource(&finger);
+        h.progress.sensitivityValue = sensitivity;
+        h.load({note(50.0f, BlockType::Normal, 0, 60)});
+        h.start();
+        finger.press(100);
+        h.run();
+        finger.dragTo(190, 0, 9);
+        h.run(9);
+        EXPECT_NEAR(PlayerScript::Instance()->roll(), degrees, 1e-3) << sensitivity;
+        engine::input::Input::setSource(nullptr);
+    }
+}
+
+TEST(Ball, TheClockRunsBehindTheMusicByTheAudioOffsetAndTheBallIsDrawnAheadByTheVisualOffset) {
+    LevelHarness h;
+    h.progress.audioOffsetSeconds = 0.05f;
+    h.progress.visualOffsetSeconds = 0.02f;
+    h.load({note(50.0f, BlockType::Normal, 0, 60)});
+    PlayerScript* ball = PlayerScript::Instance();
+    ASSERT_NE(ball, nullptr);
+    const float rootZ = ball->ballRoot->localPosition().z;
+    h.start();
+    EXPECT_FLOAT_EQ(h.clockNow(), -0.05f);  // the first beat is heard 50 ms after it is played
+    h.run(120);
+    EXPECT_NEAR(h.clockNow(), h.music.position - 0.05, 1e-4);
+    // The collider rides the clock; the visible ball and the camera are drawn 20 ms ahead of it.
+    EXPECT_FLOAT_EQ(ball->transform()->localPosition().z, h.clockNow() * 24.0f);
+    EXPECT_NEAR(ball->ballRoot->localPosition().z - rootZ, 0.02f * 24.0f, 1e-4);
+    EXPECT_NEAR(h.level->cameraTrans->localPosition().z - ball->transform()->localPosition().z,
+                ball->cameraOffset.z + 0.02f * 24.0f, 1e-4);
+}
+
 TEST(Ball, DiesOnceAndRevivesThreeSecondsBack) {
     Running r;
     PlayerScript* ball = PlayerScript::Instance();

@@ -17,6 +17,7 @@
 #include "engine/storage/Paths.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
+#include "tests/support/HostileServer.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll::testsupport {
@@ -78,36 +79,29 @@ protected:
     std::filesystem::path streaming() const { return assets.path() / "StreamingAssets"; }
     std::filesystem::path cache() const { return data.path() / "vercache"; }
 
-    // Runs frames (poll, then the store's step) until `done` or the limit. A frame
-    // lasts as long as it really took unless `deltaTime` is given, so the stall
-    // watchdog's 5 s are 5 s of wall time however loaded the machine is.
-    bool frames(const std::function<bool()>& done, float deltaTime = kRealTime, int limitMs = 20000) {
+    // Runs frames (poll, then the store's step) until `done` or the limit. The
+    // store's watchdogs count real time, so a test with hostile servers sets
+    // small limits (stallSeconds) and waits for the outcome, never for a time.
+    bool frames(const std::function<bool()>& done, int limitMs = 30000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
-            frame(deltaTime);
+            frame();
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return true;
     }
     // One frame.
-    void frame(float deltaTime = kRealTime) {
-        const auto now = std::chrono::steady_clock::now();
-        const float real = std::chrono::duration<float>(now - lastFrame_).count();
-        lastFrame_ = now;
+    void frame() {
         engine::net::Http::poll();
-        store().Update(deltaTime == kRealTime ? real : deltaTime);
+        store().Update();
     }
-    static constexpr float kRealTime = -1.0f;
 
     LogCapture log;
     TempDir data;
     TempDir assets;
-
-private:
-    std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
 };
 
 inline std::string sha1(std::string_view bytes) {

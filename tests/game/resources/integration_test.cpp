@@ -129,6 +129,8 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
             std::string::npos);
         EXPECT_NE(readFile(cache() / "vercache.ver.txt").find("resources|"), std::string::npos);
         EXPECT_TRUE(nginx.logged("GET /resources/" + stored + " 206"));
+        // Only the server lists the song: its list says what the body must be.
+        EXPECT_TRUE(nginx.logged("GET /resources.ver.txt 200"));
 
         // The chart of that song comes the same way and is deciphered.
         std::optional<std::string> text;
@@ -156,6 +158,85 @@ TEST_F(Packed, ServerOnlySongIsDownloadedOnceAndThenPlayedFromTheCache) {
         EXPECT_GT(clip->length(), 1.0);
         EXPECT_EQ(store().GetResInfo("resources", stored)->state, ResState_UseDownloaded);
     }
+}
+
+// The server's song is not the one its own list announces: it is refused, not played.
+TEST_F(Packed, ServerOnlySongThatDoesNotMatchTheServersListIsRefused) {
+    const std::string stored = ResNames::StoredMediaPath("Songs/1010.mp3");
+    writeFile(server.path() / "resources" / stored, packagedSong);  // a real song, but another one
+    NginxServer nginx({server.path(), ""});
+    ASSERT_TRUE(nginx.running()) << nginx.errorLog();
+    ASSERT_TRUE(engine::Config::set("remoteResourceUrl", nginx.baseUrl() + "/{0}"));
+    engine::Engine e;
+    auto* rm = start(e);
+    bool called = false;
+    AudioClip clip;
+    rm->LoadAudio("1010", [&](const AudioClip& c) { clip = c, called = true; });
+    ASSERT_TRUE(run(e, [&] { return called; }));
+    EXPECT_EQ(clip, nullptr);
+    EXPECT_TRUE(log.contains("(Res)Download of resources/" + stored + " failed: Download does not match"));
+    EXPECT_FALSE(fs::exists(cache() / "resources" / stored));
+    EXPECT_FALSE(fs::exists(cache() / "resources" / (stored + ".temp")));
+}
+
+// A cached copy that no longer loads is deleted and its entry dropped: the next
+// load downloads it again instead of failing for good.
+TEST_F(Packed, BrokenCachedCopiesAreDownloadedAgain) {
+    NginxServer nginx({server.path(), ""});
+    ASSERT_TRUE(nginx.running()) << nginx.errorLog();
+    ASSERT_TRUE(engine::Config::set("remoteResourceUrl", nginx.baseUrl() + "/{0}"));
+    const std::string song = ResNames::StoredMediaPath("Songs/1010.mp3");
+    const std::string notes = Consts::GetNotePath("1010");
+    const fs::path cachedChart = cache() / "resources" / ResNames::StoredTextPath(notes);
+    auto loadSong = [&](engine::Engine& e, ResourceManager* rm) {
+        AudioClip clip;
+        bool called = false;
+        rm->LoadAudio("1010", [&](const AudioClip& c) { clip = c, called = true; });
+        EXPECT_TRUE(run(e, [&] { return called; }));
+        return clip;
+    };
+    auto loadChart = [&](engine::Engine& e, ResourceManager* rm) {
+        std::optional<std::string> text;
+        bool called = false;
+        rm->LoadText(notes, [&](const std::optional<std::string>& t) { text = t, called = true; });
+        EXPECT_TRUE(run(e, [&] { return called; }));
+        return text;
+    };
+    {
+        engine::Engine e;
+        auto* rm = start(e);
+        ASSERT_NE(loadSong(e, rm), nullptr);
+        ASSERT_EQ(loadChart(e, rm), chart);
+    }
+    // Garbage where the song was; a chart that no longer deciphers.
+    writeFile(cache() / "resources" / song, patternBytes(serverSong.size(), 31));
+    writeFile(cachedChart, "not enciphered at all");
+    {
+        engine::Engine e;
+        auto* rm = start(e);
+        EXPECT_EQ(loadSong(e, rm), nullptr);
+        EXPECT_FALSE(fs::exists(cache() / "resources" / song));
+        EXPECT_EQ(store().GetResInfo("resources", song), nullptr);
+        EXPECT_EQ(loadChart(e, rm), std::nullopt);
+        EXPECT_FALSE(fs::exists(cachedChart));
+
+        auto again = loadSong(e, rm);
+        ASSERT_NE(again, nullptr);
+        EXPECT_GT(again->length(), 1.0);
+        EXPECT_EQ(readFile(cache() / "resources" / song), serverSong);
+        EXPECT_EQ(loadChart(e, rm), chart);
+    }
+    // A chart that deciphers but is no chart: the level's loader reports it and it goes too.
+    writeFile(cachedChart, Encryption::Encrypt("[not a chart", ResNames::EncryptionKey()));
+    {
+        engine::Engine e;
+        auto* rm = start(e);
+        EXPECT_EQ(loadChart(e, rm), "[not a chart");
+        rm->EvictBrokenText(notes);
+        EXPECT_FALSE(fs::exists(cachedChart));
+        EXPECT_EQ(loadChart(e, rm), chart);
+    }
+    EXPECT_EQ(store().FlushVersionFiles(), "");
 }
 
 TEST_F(Packed, OfflineFirstPlayOfAServerOnlySongGivesNoClip) {

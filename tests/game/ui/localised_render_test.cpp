@@ -110,5 +110,26 @@ TEST_F(LocalisedRender, EachScriptFamilyDrawsItsTextsWithItsFont) {
     }
 }
 
+// A letter the packaged fonts were cut without (a typed name's) still draws: from a system font.
+TEST_F(LocalisedRender, ALetterOutsideThePackagedFontsComesFromTheSystem) {
+    LayerManager::ShowLayer(Consts::Layer::MainLayer);
+    runSeconds(0.2);
+    auto* name =
+        find("Canvas/SafeArea/MainLayer(Clone)/top/player/text_myName")->getComponent<engine::ui::Text>();
+    ASSERT_TRUE(name);
+    name->setText("Doğan");  // no text of the table has the g with breve
+    grab();
+    auto& fonts = engine::text::FontLibrary::shared();
+    const std::string packaged = std::string(ARCROLL_ASSETS_DIR);
+    bool fromTheSystem = false;
+    for (const auto& glyph : name->lastLayout().glyphs) {
+        EXPECT_NE(glyph.index, 0u) << "at " << glyph.cluster;
+        if (glyph.cluster == 2) {
+            fromTheSystem = !fonts.filePath(glyph.face).starts_with(packaged);
+        }
+    }
+    EXPECT_TRUE(fromTheSystem);
+}
+
 }  // namespace
 }  // namespace arcroll::testing
