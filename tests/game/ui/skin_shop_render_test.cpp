@@ -10,6 +10,7 @@
 #include "game/data/Entities.h"
 #include "game/data/GameData.h"
 #include "game/data/JsonUtils.h"
+#include "game/data/LanguagesManager.h"
 #include "game/data/TableTextSource.h"
 #include "game/data/Tables.h"
 #include "game/ui/ShopLayer.h"
@@ -29,6 +30,16 @@ std::optional<std::string> shippedTable(std::string_view path) {
 
 class SkinShopRender : public ScreensOffscreen {
 protected:
+    // The shipped tables, texts included, so the screens read as a player sees them.
+    void SetUp() override {
+        ScreensOffscreen::SetUp();
+        TableTextSource::SetTableTexts(shippedTable);
+        SkinTable::Instance()->Reload();
+    }
+    void TearDown() override {
+        TableTextSource::SetTableTexts(nullptr);
+        ScreensOffscreen::TearDown();
+    }
     // True when some point of a 3 x 3 grid over `icon` is far from the colour `bg` (an icon drawn there).
     bool iconDrawn(const engine::GameObject* icon, glm::ivec3 bg) const {
         for (float u : {0.3f, 0.5f, 0.7f}) {
@@ -44,9 +55,8 @@ protected:
 };
 
 TEST_F(SkinShopRender, TheCarouselShowsEverySkinIconInItsCell) {
-    TableTextSource::SetTableTexts(shippedTable);
-    SkinTable::Instance()->Reload();
     ScreensHarness s;
+    LanguagesManager::Instance()->InitLanguage();
     GameData::SetGameSceneEnterCnt(1);
     ASSERT_TRUE(s.load({note(60.0f, BlockType::Normal, 180, 60)}));
     s.runSeconds(1.0);
@@ -66,11 +76,11 @@ TEST_F(SkinShopRender, TheCarouselShowsEverySkinIconInItsCell) {
         ++checked;
     }
     EXPECT_GE(checked, 3);
-    TableTextSource::SetTableTexts(nullptr);
 }
 
 TEST_F(SkinShopRender, TheShopShowsEveryGoodsIconInItsSlot) {
     ScreensHarness s;
+    LanguagesManager::Instance()->InitLanguage();
     ShopEntity::getInstance().initWith(JsonUtils::LoadLocalJsonToList<ShopData>("shopList"));
     ASSERT_FALSE(ShopEntity::getInstance().list.empty());
     // A tab layer: it opens into the screen it is a tab of, here the canvas itself.
