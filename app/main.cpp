@@ -74,7 +74,8 @@ int endStatus(const Options& options, const arcroll::app::GameSession& session, 
 int runHeadless(const Options& options) {
     // The fixed step makes a headless run deterministic and as fast as the CPU allows.
     engine::EngineOptions engineOptions;
-    engineOptions.fixedStep = 1.0 / 120.0;
+    engineOptions.fixedStep = 1.0 / options.fps;
+    engineOptions.waitForIo = true;  // loads finish before the same step on every run
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
     std::unique_ptr<engine::Window> shotWindow;  // opened only to draw a screenshot
     std::string error;
@@ -117,7 +118,8 @@ int runWindowed(const Options& options) {
         return fail(error);
     }
     engine::Engine engine;
-    engine::ui::UiDrawList uiList;  // outlives the renderer that reads it
+    engine.setDisplayPaced(window->vsyncActive());  // without vsync the loop sleeps to the target rate
+    engine::ui::UiDrawList uiList;                  // outlives the renderer that reads it
     auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
     if (!renderer) {
         return fail(error);
@@ -153,6 +155,7 @@ int runWindowed(const Options& options) {
     // destruction, render), then the session looks at the run.
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
            !(script && script->done())) {
+        engine.waitForNextFrame();
         const engine::WindowEvents events =
             window->pollEvents([&input](const void* e) { input.handleEvent(e); });
         if (events.quitRequested) {

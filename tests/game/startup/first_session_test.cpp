@@ -371,6 +371,11 @@ TEST_P(AnalyticsSession, EveryEventOfTheScreensReachesTheReceiverOnceInOrder) {
             5.0));
         cell->onClickPlay();
         ASSERT_TRUE(game.until([] { return GameOverLayer::Instance() != nullptr; }, 400.0));
+        // The second three-star run asks for a rating; the player closes the prompt first.
+        engine::GameObject* rateClose =
+            engine::GameObject::find("Canvas_High/RateLayer(Clone)/panel/closeBtn");
+        ASSERT_NE(rateClose, nullptr) << Launch::openLayers();
+        rateClose->getComponent<engine::ui::Button>()->press();
         ASSERT_TRUE(game.press(GameOverLayer::Instance()->gameObject(), "GameOverLayer.onClickReplay"));
         // The replay runs once the tap has started it; the tap's event is committed with the next
         // frame; then everything tracked so far has arrived.
