@@ -100,7 +100,9 @@ void GameSession::afterFrame() {
     }
     if (autoplay_ && level && level->gameState == GameLayer::GameState::WaitStart) {
         // The autoplay taps to play once the HUD has shown its ready panel for a frame.
-        if (GameUILayer* hud = GameUILayer::Instance()) {
+        // The skin carousel, when it opened instead, is left to the player (or the script).
+        GameUILayer* hud = GameUILayer::Instance();
+        if (hud && hud->readyPanel && hud->readyPanel->activeSelf()) {
             if (hudSeenFrame_ == 0) {
                 hudSeenFrame_ = engine_.frameIndex();
             } else if (engine_.frameIndex() >= hudSeenFrame_ + 2) {

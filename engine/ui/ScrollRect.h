@@ -28,6 +28,9 @@ public:
     // Stops any glide.
     void stopMovement();
     float velocityY() const { return v_.velocity(); }
+    float velocityX() const { return h_.velocity(); }
+    // True while a finger holds the content.
+    bool dragging() const { return h_.dragging() || v_.dragging(); }
     // The viewport's size as of the last layout pass.
     glm::vec2 viewportSize() const;
     // Re-reads the content and viewport sizes.

@@ -97,7 +97,12 @@ void registerComponents() {
         r.add<RecyclingListView>("RecyclingListView")
             .field("spacing", &RecyclingListView::spacing)
             .field("paddingTop", &RecyclingListView::paddingTop)
-            .field("paddingBottom", &RecyclingListView::paddingBottom);
+            .field("paddingBottom", &RecyclingListView::paddingBottom)
+            .field("snapping", &RecyclingListView::snapping)
+            .field("snapTarget", &RecyclingListView::snapTarget)
+            .field("snapTweenType", &RecyclingListView::snapTweenType)
+            .field("snapTweenTime", &RecyclingListView::snapTweenTime)
+            .field("snapVelocityThreshold", &RecyclingListView::snapVelocityThreshold);
         r.add<ListCell>("ListCell").field("cellIdentifier", &ListCell::cellIdentifier);
         return true;
     }();

@@ -20,6 +20,13 @@ int IPlayerProgress::isFirstEnter() const {
 int IPlayerProgress::skinId() const {
     return GameData::SkinId();
 }
+int IPlayerProgress::equippedScene() const {
+    if (!engine::Preferences::hasKey("Using" + std::string(ShopTypeName(ShopType::Scene)))) {
+        return 0;
+    }
+    const int id = GameData::getShopUsing(ShopType::Scene);
+    return GameData::getLocalShopItemData(ShopType::Scene, id).isUnlock == 1 ? id : 0;
+}
 int IPlayerProgress::showGameOverLayerCount() const {
     return GameData::ShowGameOverLayerCount();
 }

@@ -107,13 +107,20 @@ void GameLayer::init(int songID, const std::string& _enter_type, std::vector<Nod
     }
     enter_type = _enter_type;
 
-    int sceneId = defaultScene;
-    if (sceneId == -1)
-        sceneId = randomInt(1, 3);
+    // A scene bought and equipped in the shop dresses every level; otherwise the level's own pick.
+    int sceneId = progress.equippedScene();
+    auto sceneTemplate = [](int id) {
+        return engine::Resources::load<engine::Template>("Prefabs/Scenes/scene_" + std::to_string(id));
+    };
+    auto tpl = sceneId > 0 ? sceneTemplate(sceneId) : nullptr;
+    if (!tpl) {
+        sceneId = defaultScene;
+        if (sceneId == -1)
+            sceneId = randomInt(1, 3);
+        tpl = sceneTemplate(sceneId);
+    }
     progress.setSceneId(sceneId);
     if (auto* cam = cameraTrans.get()) {
-        auto tpl =
-            engine::Resources::load<engine::Template>("Prefabs/Scenes/scene_" + std::to_string(sceneId));
         engine::Transform* holder = cam->find("Scene");
         if (tpl) {
             engine::instantiate(*tpl, holder ? holder : cam);

@@ -78,6 +78,8 @@ public:
     virtual int isFirstEnter() const;
     // The equipped ball skin.
     virtual int skinId() const;
+    // The scene the player equipped in the shop; 0 when none was chosen there.
+    virtual int equippedScene() const;
     // Stored "ShowGameOverLayerCount".
     virtual int showGameOverLayerCount() const;
     virtual int guideSongId() const;

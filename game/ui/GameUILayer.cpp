@@ -76,7 +76,18 @@ void GameUILayer::registerComponent() {
         .field("keyRoot", &GameUILayer::keyRoot)
         .field("hpRoot", &GameUILayer::hpRoot)
         .field("btn_start", &GameUILayer::btn_start)
-        .field("progressSize", &GameUILayer::progressSize);
+        .field("progressSize", &GameUILayer::progressSize)
+        .field("item_Skin", &GameUILayer::item_Skin)
+        .field("scroller", &GameUILayer::scroller)
+        .field("tr_skinRoot", &GameUILayer::tr_skinRoot)
+        .field("tr_equipMask", &GameUILayer::tr_equipMask)
+        .field("btn_skin", &GameUILayer::btn_skin)
+        .field("btn_ad", &GameUILayer::btn_ad)
+        .field("btn_diamond", &GameUILayer::btn_diamond)
+        .field("txt_diamond", &GameUILayer::txt_diamond)
+        .field("btn_equip", &GameUILayer::btn_equip)
+        .field("btn_skinCancel", &GameUILayer::btn_skinCancel);
+    GameUISkinItem::registerComponent();
     engine::ui::UiActions::add("GameUILayer.onClickBack", &GameUILayer::onClickBack);
     engine::ui::UiActions::add("GameUILayer.onClickPause", &GameUILayer::onClickPause);
     engine::ui::UiActions::add("GameUILayer.StartGame", &GameUILayer::StartGame);
@@ -102,6 +113,7 @@ void GameUILayer::awake() {
             }
         });
     }
+    setUpCarousel();
 }
 
 void GameUILayer::onDestroy() {
@@ -409,6 +421,15 @@ void GameUILayer::StartGame() {
     }
     AdsManager::Instance()->HideBanner();
     seq_finger.kill();
+    // The run is played in the equipped ball, never in one only previewed.
+    if (_previewSkinId != 0 && _previewSkinId != GameData::SkinId()) {
+        showEquippedBall();
+    }
+    _isShowSkin = false;
+    setShown(tr_skinRoot, false);
+    if (auto* skin = btn_skin.get()) {
+        skin->gameObject()->setActive(false);
+    }
     setShown(readyPanel, false);
     setShown(topObj, true);
     if (auto* bar = progress_bg.get()) {

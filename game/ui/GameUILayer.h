@@ -8,8 +8,12 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/data/AdType.h"
+#include "game/data/TableRows.h"
+#include "game/ui/GameUISkinItem.h"
 #include "game/ui/LayerBase.h"
 
 namespace arcroll {
@@ -17,8 +21,9 @@ namespace arcroll {
 // The HUD over a level: the ready panel before the first tap, then the score,
 // the rating of each hit with the points floating up, the progress bar with
 // its star marks, the lives and the key slots. It keeps the run's lives: a
-// miss costs one and the last one kills the ball.
-class GameUILayer : public LayerBase {
+// miss costs one and the last one kills the ball. On the ready screen it also
+// offers the ball skin carousel (GameUILayerCarousel.cpp).
+class GameUILayer : public LayerBase, public engine::ui::IListDataSource, public IAdRewarded {
 public:
     engine::Ref<engine::GameObject> topObj;
     engine::Ref<engine::ui::Text> txt_score;
@@ -45,6 +50,26 @@ public:
     int curHp = 0;
     int keyCnt = 0;
     std::vector<engine::Ref<engine::ui::Image>> keyItems;
+
+    // The skin carousel.
+    engine::Ref<GameUISkinItem> item_Skin;
+    engine::Ref<engine::ui::RecyclingListView> scroller;
+    engine::Ref<engine::GameObject> tr_skinRoot;
+    engine::Ref<engine::GameObject> tr_equipMask;
+    engine::Ref<engine::ui::Button> btn_skin;
+    engine::Ref<engine::ui::Button> btn_ad;
+    engine::Ref<engine::ui::Button> btn_diamond;
+    engine::Ref<engine::ui::Text> txt_diamond;
+    engine::Ref<engine::ui::Button> btn_equip;
+    engine::Ref<engine::ui::Button> btn_skinCancel;
+    int _curChoiceSkinId = 0;
+    engine::Ref<GameUISkinItem> _curChoiceSkinItem;
+    int _diamondCount = 0;
+    bool _isShowSkin = false;
+    bool _isCanChangeSKin = false;
+    bool _isSnapEnd = false;
+    std::vector<SkinData> _data;
+    std::vector<engine::Ref<GameUISkinItem>> _skinItems;
 
     // The HUD while it exists; null otherwise.
     static GameUILayer* Instance();
@@ -76,6 +101,39 @@ public:
     // Pauses the music and the run.
     void onClickPause();
 
+    // Opens the carousel on the equipped skin, or with `isAutolockSkin` on the first locked skin after it.
+    void ShowSkinLst(bool isAutolockSkin);
+    // No skin is settled: unlock and equip wait, every cell shrinks.
+    void EnterSkinNoChange();
+    // The unlock, equip and equipped marks for the centred skin.
+    void RefreshSkinBtnState();
+    void OnDiamondBtnClick();
+    void OnAdBtnClick();
+    // Stores the centred skin as unlocked and equips it.
+    void UnlockSkin();
+    void OnEquipBtnClick();
+    // Puts the equipped ball back on when another skin was previewed.
+    void OnSkinCancelBtnClick();
+    void OnAdRewarded(bool rewarded, AdType type) override;
+    // The strip came to rest on `cell`.
+    void ScrollerSnapped(GameUISkinItem* cell);
+    void ScrollerScrollingChanged(bool scrolling);
+    // Chooses the cells that show _curChoiceSkinId.
+    void Choice();
+    void SetChoice(GameUISkinItem* cell);
+    // Glides the tapped cell's skin to the centre.
+    void JumpToDataIndex(GameUISkinItem* cell);
+    void JumpToDataIndex(int index);
+    // The skin button: opens or closes the carousel.
+    void OnSkinBtnClick();
+
+    int getNumberOfCells(engine::ui::RecyclingListView& list) override;
+    float getCellSize(engine::ui::RecyclingListView& list, int dataIndex) override;
+    engine::ui::ListCell* getCell(engine::ui::RecyclingListView& list, int dataIndex) override;
+
+    // A cell's width in the carousel (UI units).
+    static constexpr float kSkinCellSize = 143.0f;
+
     // Registers the HUD's component and its button actions.
     static void registerComponent();
 
@@ -86,9 +144,18 @@ protected:
     void onDestroy() override;
 
 private:
+    // The carousel's list binding, its buttons and its first-show rule.
+    void setUpCarousel();
+    // The carousel panel or the ready panel, by _isShowSkin.
+    void applySkinPanel();
+    // The ball back in the equipped skin.
+    void showEquippedBall();
     void setUpHp();
     void setUpKeys();
     void hidePopups();
+
+    // The skin the ball shows while a locked or unequipped one is previewed (0: the equipped one).
+    int _previewSkinId = 0;
 };
 
 }  // namespace arcroll

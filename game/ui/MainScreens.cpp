@@ -3,6 +3,7 @@
 #include "game/ui/GuideLayer.h"
 #include "game/ui/LoadLayer.h"
 #include "game/ui/MainLayer.h"
+#include "game/ui/ShopLayer.h"
 #include "game/ui/TopPanel.h"
 #include "game/ui/WelComeLayer.h"
 
@@ -15,6 +16,7 @@ void registerMainScreens() {
         TopPanel::registerComponent();
         WelComeLayer::registerComponent();
         GuideLayer::registerComponent();
+        ShopLayer::registerComponent();
         return true;
     }();
     (void)done;

@@ -1,9 +1,11 @@
 // Paints the UI sprites and packs each atlas into "<out>/<name>.png" with
 // its description "<out>/<name>.json", as the UI reads them from "Atlas/<name>".
-//   arcroll_atlas --out DIR --fonts DIR --songs FILE...   (the song lists whose ids get icons)
+//   arcroll_atlas --out DIR --fonts DIR --skins FILE --songs FILE...
+// (the ball table whose skins get icons, the song lists whose ids get icons)
 // and the HUD's number font (its descriptor into the --fonts folder).
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -17,6 +19,7 @@
 #include "tools/atlas/GameScreenSprites.h"
 #include "tools/atlas/NumberFont.h"
 #include "tools/atlas/SetScreenSprites.h"
+#include "tools/atlas/ShopSprites.h"
 #include "tools/atlas/Sprites.h"
 
 namespace {
@@ -91,11 +94,31 @@ std::vector<int> songIds(const std::vector<std::string>& files, std::string& err
     return {ids.begin(), ids.end()};
 }
 
+// The ID column of the ball table (tab-separated, a header line first).
+std::vector<int> skinIds(const fs::path& table, std::string& error) {
+    std::ifstream in(table);
+    if (!in) {
+        error = "cannot read the ball table " + table.string();
+        return {};
+    }
+    std::vector<int> ids;
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const auto id = std::atoi(line.substr(0, line.find('\t')).c_str());
+        if (id > 0) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     fs::path out;
     fs::path fontOut;
+    fs::path skinTable;
     std::vector<std::string> songLists;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -103,28 +126,33 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (arg == "--fonts" && i + 1 < argc) {
             fontOut = argv[++i];
+        } else if (arg == "--skins" && i + 1 < argc) {
+            skinTable = argv[++i];
         } else if (arg == "--songs") {
             while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
                 songLists.emplace_back(argv[++i]);
             }
         } else {
-            std::fprintf(stderr, "usage: arcroll_atlas --out DIR --fonts DIR --songs FILE...\n");
+            std::fprintf(stderr, "usage: arcroll_atlas --out DIR --fonts DIR --skins FILE --songs FILE...\n");
             return 2;
         }
     }
-    if (out.empty() || fontOut.empty()) {
-        std::fprintf(stderr, "usage: arcroll_atlas --out DIR --fonts DIR --songs FILE...\n");
+    if (out.empty() || fontOut.empty() || skinTable.empty()) {
+        std::fprintf(stderr, "usage: arcroll_atlas --out DIR --fonts DIR --skins FILE --songs FILE...\n");
         return 2;
     }
     std::error_code ec;
     fs::create_directories(out, ec);
     std::string error;
     const auto ids = songIds(songLists, error);
+    const auto skins = error.empty() ? skinIds(skinTable, error) : std::vector<int>{};
     if (!error.empty() || !writeAtlas(out, "common", arcroll::atlas::commonSprites(), error) ||
         !writeAtlas(out, "main", arcroll::atlas::mainSprites(), error) ||
         !writeAtlas(out, "game", arcroll::atlas::gameSprites(), error) ||
         !writeAtlas(out, "set", arcroll::atlas::setSprites(), error) ||
         !writeAtlas(out, "songicon", arcroll::atlas::songIconSprites(ids), error) ||
+        !writeAtlas(out, "character", arcroll::atlas::characterSprites(skins), error) ||
+        !writeAtlas(out, "shop", arcroll::atlas::shopSprites(), error) ||
         !arcroll::atlas::writeNumberFont(out, fontOut, error)) {
         std::fprintf(stderr, "arcroll_atlas: %s\n", error.c_str());
         return 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -166,6 +167,114 @@ TEST_F(ListViewTest, DraggingAndGlidingMoveTheCellsThroughTheFrame) {
     EXPECT_GT(scroll_->scrollOffset().y, 300.0f);
     EXPECT_EQ(scroll_->velocityY(), 0.0f);
     expectCellsMatchWindow();
+}
+
+// A strip of equal cells that snaps the nearest one to the middle, as the skin carousel does.
+class StripSource : public engine::Component, public IListDataSource {
+public:
+    const RowCell* cellTemplate = nullptr;
+    int getNumberOfCells(RecyclingListView&) override { return 13; }
+    float getCellSize(RecyclingListView&, int) override { return 143.0f; }
+    ListCell* getCell(RecyclingListView& list, int i) override {
+        auto* cell = static_cast<RowCell*>(list.getCellView(cellTemplate));
+        cell->shown = i;
+        return cell;
+    }
+};
+
+class SnappingStripTest : public UiScene {
+protected:
+    void SetUp() override {
+        UiScene::SetUp();
+        cellTemplate_ = GameObject::createDetached("Cell");
+        cellTemplate_->addComponent<RectTransform>();
+        auto* tpl = cellTemplate_->addComponent<RowCell>();
+        GameObject* view = box("Strip", safeArea_, {0, 0}, {720, 240});
+        scroll_ = view->addComponent<ScrollRect>();
+        scroll_->horizontal = true;
+        scroll_->vertical = false;
+        GameObject* content = GameObject::create("Content", view);
+        auto* crt = content->addComponent<RectTransform>();
+        crt->anchorMin = {0, 0};
+        crt->anchorMax = {0, 1};
+        crt->pivot = {0, 0.5f};
+        crt->sizeDelta = {0, 0};
+        scroll_->content = engine::Ref<RectTransform>(crt);
+        list_ = view->addComponent<RecyclingListView>();
+        list_->spacing = 24.0f;
+        list_->paddingTop = list_->paddingBottom = (720.0f - 143.0f) / 2.0f;
+        list_->snapping = true;
+        auto* source = view->addComponent<StripSource>();
+        source->cellTemplate = tpl;
+        list_->setDataSource(source);
+        list_->onScrollingChanged.addListener([this](bool on) { scrolling.push_back(on); });
+        list_->onSnapped.addListener(
+            [this](ListCell* cell) { snapped.push_back(cell ? cell->dataIndex : -1); });
+        UiSystem::layout();
+        list_->reloadData();
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            engine_->step();
+        }
+    }
+    // The entry whose centre sits at the middle of the strip, or -1.
+    int centred() const {
+        for (int i = 0; i < 13; ++i) {
+            if (std::abs(list_->listLayout().scrollFor(i, 720.0f, 0.5f) - scroll_->scrollOffset().x) < 0.5f) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    std::unique_ptr<GameObject> cellTemplate_;
+    ScrollRect* scroll_ = nullptr;
+    RecyclingListView* list_ = nullptr;
+    std::vector<bool> scrolling;
+    std::vector<int> snapped;
+};
+
+TEST_F(SnappingStripTest, ADragLetGoComesToRestWithTheNearestCellCentredAndReportsItOnce) {
+    EXPECT_EQ(centred(), 0);
+    const glm::vec2 start{500, 780};
+    pointer(true, start);
+    for (int i = 1; i <= 8; ++i) {
+        pointer(true, start - glm::vec2(30.0f * i, 0));  // finger to the left: later cells come in
+    }
+    pointer(false, start - glm::vec2(240, 0));
+    EXPECT_GT(scroll_->scrollOffset().x, 200.0f);
+    steps(600);
+    EXPECT_EQ(scrolling, (std::vector<bool>{true, false}));
+    ASSERT_EQ(snapped.size(), 1u);
+    EXPECT_GE(snapped[0], 1);
+    EXPECT_EQ(snapped[0], centred()) << scroll_->scrollOffset().x;
+    for (const auto& [index, ref] : list_->activeCells()) {
+        const auto* rt = ref->getComponent<RectTransform>();
+        EXPECT_FLOAT_EQ(rt->anchoredPosition.x, list_->listLayout().offsetOf(index));
+        EXPECT_FLOAT_EQ(rt->sizeDelta.x, 143.0f);
+    }
+}
+
+TEST_F(SnappingStripTest, AJumpGlidesToItsEntryAndADragCancelsIt) {
+    bool arrived = false;
+    list_->tweenToDataIndex(6, 0.5f, 0.3f, [&] { arrived = true; });
+    EXPECT_FALSE(arrived);
+    EXPECT_TRUE(list_->scrolling());
+    steps(60);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(centred(), 6);
+    EXPECT_EQ(snapped, (std::vector<int>{6}));
+
+    arrived = false;
+    list_->tweenToDataIndex(2, 0.5f, 0.3f, [&] { arrived = true; });
+    pointer(true, {360, 780});
+    pointer(true, {320, 780});  // the finger takes over: the jump never arrives
+    steps(1);
+    pointer(false, {320, 780});
+    steps(600);
+    EXPECT_FALSE(arrived);
+    EXPECT_NE(centred(), -1) << "still snapped to a cell";
 }
 
 TEST(ScrollMotionTest, GlidesSlowsAndStopsAtTheEdges) {

@@ -209,13 +209,15 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
 
     main->onClickTab(MainLayer::Shop);
     EXPECT_EQ(spriteOf(*main, "btn_shop/Image"), "sc_bn_shop_l");
-    EXPECT_FALSE(main->shopLayer);
+    ASSERT_TRUE(main->shopLayer);  // the shop opens into the content root
+    EXPECT_TRUE(main->shopLayer->gameObject()->activeSelf());
     main->onClickTab(MainLayer::Songs);
     EXPECT_EQ(sounds.count("switch_page"), 3);  // the song list exists now: the switch is heard
     EXPECT_EQ(main->songLayer.get(), songs);    // shown again, not made anew
     EXPECT_TRUE(songs->gameObject()->activeSelf());
+    EXPECT_FALSE(main->shopLayer->gameObject()->activeSelf());
     EXPECT_FALSE(main->setLayer.get()->gameObject()->activeSelf());
-    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 2u);
+    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 3u);  // songs, settings and shop
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs_xz");
     main->onClickTab(7);  // no such tab: icons reset, nothing opens
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs");
