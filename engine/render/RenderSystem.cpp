@@ -29,6 +29,9 @@ namespace {
 // Sprite and ribbon sizes when a material does not say.
 constexpr float kParticleSize = 0.12f;
 constexpr float kTrailWidth = 0.3f;
+// A trail starts from behind what leaves it: its first stretch fades in rather than
+// crossing the object (a ball seen from behind and above would show it drawn over itself).
+constexpr float kTrailHeadFade = 1.2f;
 
 // The camera object when no Camera component exists: the first active object named "Camera".
 const GameObject* findCameraObject(const GameObject* o) {
@@ -262,7 +265,7 @@ void RenderSystem::drawTrails() {
         const Material& m = *r->materials().front();
         sprites_.clear();
         t.path.appendRibbon(sprites_, params_.cameraPosition, m.getFloat("_Width", kTrailWidth),
-                            glm::vec4(1.0f), now, r->time);
+                            glm::vec4(1.0f), now, r->time, m.getFloat("_HeadFade", kTrailHeadFade));
         const ShaderInfo info = shaderInfo(m.shader());
         backend_->drawSprites(m, info.blend == BlendMode::Opaque ? BlendMode::Alpha : info.blend,
                               SpriteShape::Ribbon, sprites_);
