@@ -89,6 +89,9 @@ private:
     void setUpHp();
     void setUpKeys();
     void hidePopups();
+    // The rating pop-ups and the floating points, all hidden at once.
+    void hideHitTexts();
+    void hideFloatingText(std::size_t index);
 };
 
 }  // namespace arcroll
