@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/platform/Config.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
@@ -101,6 +102,7 @@ std::unique_ptr<RenderSystem> RenderSystem::createForWindow(Window& window, std:
     if (!backend) {
         return nullptr;
     }
+    backend->setMultisampling(static_cast<int>(Config::getInt("multisampling", 4)));
     Window* w = &window;
     return std::make_unique<RenderSystem>(std::move(backend),
                                           [w](int& width, int& height) { w->drawableSize(width, height); });
