@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/platform/Config.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
@@ -29,6 +30,9 @@ namespace {
 // Sprite and ribbon sizes when a material does not say.
 constexpr float kParticleSize = 0.12f;
 constexpr float kTrailWidth = 0.3f;
+// A trail starts from behind what leaves it: its first stretch fades in rather than
+// crossing the object (a ball seen from behind and above would show it drawn over itself).
+constexpr float kTrailHeadFade = 1.2f;
 
 // The camera object when no Camera component exists: the first active object named "Camera".
 const GameObject* findCameraObject(const GameObject* o) {
@@ -98,6 +102,7 @@ std::unique_ptr<RenderSystem> RenderSystem::createForWindow(Window& window, std:
     if (!backend) {
         return nullptr;
     }
+    backend->setMultisampling(static_cast<int>(Config::getInt("multisampling", 4)));
     Window* w = &window;
     return std::make_unique<RenderSystem>(std::move(backend),
                                           [w](int& width, int& height) { w->drawableSize(width, height); });
@@ -262,7 +267,7 @@ void RenderSystem::drawTrails() {
         const Material& m = *r->materials().front();
         sprites_.clear();
         t.path.appendRibbon(sprites_, params_.cameraPosition, m.getFloat("_Width", kTrailWidth),
-                            glm::vec4(1.0f), now, r->time);
+                            glm::vec4(1.0f), now, r->time, m.getFloat("_HeadFade", kTrailHeadFade));
         const ShaderInfo info = shaderInfo(m.shader());
         backend_->drawSprites(m, info.blend == BlendMode::Opaque ? BlendMode::Alpha : info.blend,
                               SpriteShape::Ribbon, sprites_);

@@ -15,8 +15,19 @@ namespace engine::render {
 enum class BlendMode : std::uint8_t { Opaque, Alpha, Additive };
 
 // The shader programs the renderer knows. Materials name them by their catalogue name.
-enum class ShaderKind : std::uint8_t { Unlit, Textured, Fogged, Lit, Additive, Glow, Grid, Spiral, Sprite };
-inline constexpr int kShaderKindCount = 9;
+enum class ShaderKind : std::uint8_t {
+    Unlit,
+    Textured,
+    Fogged,
+    Lit,
+    Additive,
+    Glow,
+    Grid,
+    Spiral,
+    Sprite,
+    Ball
+};
+inline constexpr int kShaderKindCount = 10;
 
 // Global fog as the shaders apply it: by distance from the camera.
 struct FogParams {

@@ -21,6 +21,7 @@ constexpr std::array<Entry, kShaderKindCount> kCatalogue = {{
     {"grid", ShaderKind::Grid, BlendMode::Additive},
     {"spiral", ShaderKind::Spiral, BlendMode::Additive},
     {"sprite", ShaderKind::Sprite, BlendMode::Additive},
+    {"ball", ShaderKind::Ball, BlendMode::Opaque},
 }};
 
 }  // namespace

@@ -35,12 +35,17 @@ void TrailPath::sample(const glm::vec3& position, double time, float lifetime, f
 }
 
 void TrailPath::appendRibbon(std::vector<SpriteVertex>& out, const glm::vec3& cameraPosition, float width,
-                             const glm::vec4& color, double now, float lifetime) const {
+                             const glm::vec4& color, double now, float lifetime, float headFade) const {
     const std::size_t n = points_.size();
     if (n < 2 || lifetime <= 0.0f) {
         return;
     }
     auto at = [&](std::size_t i) { return glm::vec3(points_[i]); };
+    // Distance of each point from the head, along the path.
+    fromHead_.assign(n, 0.0f);
+    for (std::size_t i = n - 1; i-- > 0;) {
+        fromHead_[i] = fromHead_[i + 1] + glm::length(at(i + 1) - at(i));
+    }
     auto edge = [&](std::size_t i, SpriteVertex& left, SpriteVertex& right) {
         const glm::vec3 p = at(i);
         const glm::vec3 along = at(std::min(i + 1, n - 1)) - at(i > 0 ? i - 1 : 0);
@@ -51,7 +56,8 @@ void TrailPath::appendRibbon(std::vector<SpriteVertex>& out, const glm::vec3& ca
         const float k = std::clamp(1.0f - age / lifetime, 0.0f, 1.0f);
         const glm::vec3 half = side * (width * 0.5f * k);
         const float v = static_cast<float>(i) / static_cast<float>(n - 1);
-        const glm::vec4 c(color.r, color.g, color.b, color.a * k);
+        const float head = headFade > 0.0f ? std::clamp(fromHead_[i] / headFade, 0.0f, 1.0f) : 1.0f;
+        const glm::vec4 c(color.r, color.g, color.b, color.a * k * head * head);
         left = {p - half, {v, 0.0f}, c};
         right = {p + half, {v, 1.0f}, c};
     };

@@ -28,12 +28,15 @@ public:
     const glm::dvec4& point(std::size_t i) const { return points_[i]; }
 
     // Appends the ribbon as triangles facing `cameraPosition`: `width` at the newest
-    // point tapering to nothing at the oldest, alpha fading the same way.
+    // point tapering to nothing at the oldest, alpha fading the same way. Over its first
+    // `headFade` world units the ribbon fades in from nothing, so it trails out from behind
+    // the object that leaves it instead of being drawn across it.
     void appendRibbon(std::vector<SpriteVertex>& out, const glm::vec3& cameraPosition, float width,
-                      const glm::vec4& color, double now, float lifetime) const;
+                      const glm::vec4& color, double now, float lifetime, float headFade = 0.0f) const;
 
 private:
     std::vector<glm::dvec4> points_;
+    mutable std::vector<float> fromHead_;  // scratch of appendRibbon, kept to spare allocations
 };
 
 }  // namespace engine::render

@@ -79,12 +79,36 @@ void Text::populate(const DrawContext& ctx) {
     if (text.empty() || fontSize <= 0.0f) {
         return;
     }
+    std::shared_ptr<const BitmapFont> bitmap;
     if (!bitmapFont.empty()) {
-        if (const auto bitmap = BitmapFont::find(bitmapFont); bitmap && bitmap->covers(text)) {
-            populateBitmap(ctx, *bitmap);
-            return;
+        if (auto found = BitmapFont::find(bitmapFont); found && found->covers(text)) {
+            bitmap = std::move(found);
         }
     }
+    const auto draw = [&](glm::vec2 shift, const glm::vec4& tint) {
+        if (bitmap) {
+            populateBitmap(ctx, *bitmap, shift, tint);
+        } else {
+            populateShaped(ctx, shift, tint);
+        }
+    };
+    const glm::vec4 face = color.toVec4();
+    if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+        // Eight copies around the glyphs make a rim; its alpha follows the text's as it fades.
+        glm::vec4 rim = outlineColor.toVec4();
+        rim.a *= face.a;
+        const float w = outlineWidth;
+        for (const glm::vec2 d :
+             {glm::vec2{-w, 0.0f}, glm::vec2{w, 0.0f}, glm::vec2{0.0f, -w}, glm::vec2{0.0f, w},
+              glm::vec2{-0.7f * w, -0.7f * w}, glm::vec2{0.7f * w, -0.7f * w}, glm::vec2{-0.7f * w, 0.7f * w},
+              glm::vec2{0.7f * w, 0.7f * w}}) {
+            draw(d + glm::vec2{0.0f, -0.5f * w}, rim);
+        }
+    }
+    draw(glm::vec2{0.0f}, face);
+}
+
+void Text::populateShaped(const DrawContext& ctx, glm::vec2 shift, const glm::vec4& tint) {
     const UiRect& r = ctx.localRect;
     const text::TextLayoutResult& l = layout(r);
     // Glyphs are drawn at the pixel size they cover on screen, so text stays sharp at any canvas scale.
@@ -97,18 +121,19 @@ void Text::populate(const DrawContext& ctx) {
         if (!ag || ag->width == 0) {
             continue;
         }
-        const float x0 = r.x + g.x + ag->bearingX * k;
-        const float top = r.yMax() - g.y + ag->bearingY * k;
+        const float x0 = r.x + g.x + ag->bearingX * k + shift.x;
+        const float top = r.yMax() - g.y + ag->bearingY * k + shift.y;
         const float x1 = x0 + static_cast<float>(ag->width) * k;
         const float bottom = top - static_cast<float>(ag->height) * k;
         const std::uint16_t tex = ctx.list->textureId({UiTextureKind::GlyphPage, {}, ag->page});
         ctx.addQuad({glm::vec2{x0, bottom}, {x1, bottom}, {x1, top}, {x0, top}},
-                    {glm::vec2{ag->u0, ag->v1}, {ag->u1, ag->v1}, {ag->u1, ag->v0}, {ag->u0, ag->v0}},
-                    color.toVec4(), tex);
+                    {glm::vec2{ag->u0, ag->v1}, {ag->u1, ag->v1}, {ag->u1, ag->v0}, {ag->u0, ag->v0}}, tint,
+                    tex);
     }
 }
 
-void Text::populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap) const {
+void Text::populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap, glm::vec2 shift,
+                          const glm::vec4& tint) const {
     float lineHeight = bitmap.lineHeight;
     if (lineHeight <= 0.0f) {
         for (const CharacterInfo& c : bitmap.characterInfo) {
@@ -129,10 +154,11 @@ void Text::populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap) cons
     const UiRect& r = ctx.localRect;
     const int column = static_cast<int>(alignment) % 3;
     const int row = static_cast<int>(alignment) / 3;
-    float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - width) * 0.5f : r.xMax() - width;
-    const float lineTop = row == 0   ? r.yMax()
-                          : row == 1 ? r.y + (r.height + shownLine) * 0.5f
-                                     : r.y + shownLine;
+    float x = (column == 0 ? r.x : column == 1 ? r.x + (r.width - width) * 0.5f : r.xMax() - width) + shift.x;
+    const float lineTop = (row == 0   ? r.yMax()
+                           : row == 1 ? r.y + (r.height + shownLine) * 0.5f
+                                      : r.y + shownLine) +
+                          shift.y;
     const std::uint16_t tex = ctx.list->textureId({UiTextureKind::SpriteAtlas, bitmap.name, 0});
     // The character table's v runs up the texture; the UI's runs down it.
     const auto down = [](glm::vec2 uv) { return glm::vec2{uv.x, 1.0f - uv.y}; };
@@ -144,7 +170,7 @@ void Text::populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap) cons
         const float top = lineTop + c.maxY * scale;
         ctx.addQuad({glm::vec2{x0, bottom}, {x1, bottom}, {x1, top}, {x0, top}},
                     {down(c.uvBottomLeft), down(c.uvBottomRight), down(c.uvTopRight), down(c.uvTopLeft)},
-                    color.toVec4(), tex);
+                    tint, tex);
         x += c.advance * scale;
     }
 }

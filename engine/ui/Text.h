@@ -38,6 +38,10 @@ public:
     // The BitmapFont to draw with (the HUD's painted digits), on one line, fontSize its em;
     // a text with a character the bitmap font lacks is shaped with `font` as usual.
     std::string bitmapFont;
+    // A dark rim drawn under the glyphs (alpha 0: none), outlineWidth canvas units wide, so
+    // a text stays readable on any colour behind it, even one of its own colour.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+    float outlineWidth = 2.0f;
 
     // Sets the shown text.
     void setText(std::string value) { text = std::move(value); }
@@ -51,7 +55,9 @@ public:
 
 private:
     // Draws the text with `bitmap`'s pictures, aligned in the rectangle.
-    void populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap) const;
+    void populateBitmap(const DrawContext& ctx, const BitmapFont& bitmap, glm::vec2 shift,
+                        const glm::vec4& tint) const;
+    void populateShaped(const DrawContext& ctx, glm::vec2 shift, const glm::vec4& tint);
     // Lays the text out again at smaller sizes until it fits `rect`.
     void fit(text::TextStyle& style, const UiRect& rect);
 

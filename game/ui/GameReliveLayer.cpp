@@ -10,6 +10,7 @@
 #include "game/core/TimerUtil.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
+#include "game/data/LanguagesManager.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/gameplay/PlayerScript.h"
@@ -118,9 +119,12 @@ void GameReliveLayer::start() {
     }
     GameLayer* level = GameLayer::Instance();
     const int k = level ? level->getStarCount : 0;
-    auto place = [this](const char* label, const engine::Ref<engine::GameObject>& mark) {
+    // The bonus is the diamonds a new best with the next star brings; a bare "X35" told
+    // the player nothing, so it says what it counts in their language.
+    auto place = [this](int diamonds, const engine::Ref<engine::GameObject>& mark) {
         if (auto* txt = rewardTxt.get()) {
-            txt->setText(label);
+            txt->setText(LanguagesManager::Instance()->Name("ReviveStarBonus", diamonds));
+            txt->shrinkToFit = true;
         }
         if (auto* tr = rewardTr.get()) {
             placeAtHolder(*tr, mark);
@@ -132,14 +136,14 @@ void GameReliveLayer::start() {
         }
     };
     if (k <= 0) {
-        place("X15", star1);
+        place(15, star1);
     } else if (k == 1) {
         light(star1);
-        place("X35", star2);
+        place(35, star2);
     } else if (k == 2) {
         light(star1);
         light(star2);
-        place("X100", star3);
+        place(100, star3);
     }
 }
 

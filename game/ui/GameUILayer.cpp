@@ -15,6 +15,7 @@
 #include "game/gameplay/GameLayer.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/gameplay/PlayerScript.h"
+#include "game/ui/GameReliveLayer.h"
 #include "game/ui/HudProgress.h"
 #include "game/ui/UiSprites.h"
 
@@ -43,6 +44,21 @@ void setChildText(engine::GameObject* obj, std::string_view path, const std::str
 int songId() {
     GameLayer* level = GameLayer::Instance();
     return level ? level->songListData.id : 0;
+}
+
+// A dark rim under every text of a HUD element, so it reads on any colour of the level
+// behind it, an arch of its own colour included.
+void outlineTexts(engine::GameObject* root) {
+    if (!root) {
+        return;
+    }
+    if (auto* text = root->getComponent<engine::ui::Text>()) {
+        text->outlineColor = {0.02f, 0.01f, 0.08f, 0.85f};
+        text->outlineWidth = std::max(2.0f, text->fontSize * 0.05f);
+    }
+    for (std::size_t i = 0; i < root->childCount(); ++i) {
+        outlineTexts(root->child(i));
+    }
 }
 
 }  // namespace
@@ -149,6 +165,17 @@ void GameUILayer::start() {
         }
     }
     setShown(btn_pause, false);
+    for (engine::GameObject* o : {perfectObj.get(), perfectAddObj.get(), goodObj.get(), missObj.get()}) {
+        outlineTexts(o);
+    }
+    if (auto* score = txt_score.get()) {
+        outlineTexts(score->gameObject());
+    }
+    for (auto& ref : list_addScore) {
+        if (auto* t = ref.get()) {
+            outlineTexts(t->gameObject());
+        }
+    }
 
     auto& tweens = engine::tween::TweenManager::global();
     list_addScoreTween.clear();
@@ -190,9 +217,30 @@ void GameUILayer::start() {
 }
 
 void GameUILayer::update() {
+    // The revive and pause screens sit over the level: the ratings and points of the
+    // hits before them must not show through.
+    if (GameReliveLayer::Instance() || GamePauseLayer::Instance()) {
+        hideHitTexts();
+    }
     GameLayer* level = GameLayer::Instance();
     if (level && level->gameState == GameLayer::GameState::Gaming) {
         updateProgress();
+    }
+}
+
+void GameUILayer::hideHitTexts() {
+    hidePopups();
+    for (std::size_t i = 0; i < list_addScore.size(); ++i) {
+        hideFloatingText(i);
+    }
+}
+
+void GameUILayer::hideFloatingText(std::size_t index) {
+    if (index < list_addScoreTween.size()) {
+        list_addScoreTween[index].pause();
+    }
+    if (engine::ui::Text* t = list_addScore[index].get()) {
+        t->gameObject()->setActive(false);
     }
 }
 
@@ -311,6 +359,13 @@ void GameUILayer::refreshScore(int value, int collisionLevel) {
             text->gameObject()->setActive(true);
             if (pick < list_addScoreTween.size()) {
                 list_addScoreTween[pick].restart();
+            }
+        }
+        // The texts start from one place: an older one still floating there would be
+        // drawn under the new one, two numbers on top of each other.
+        for (std::size_t i = 0; i < list_addScore.size(); ++i) {
+            if (i != pick) {
+                hideFloatingText(i);
             }
         }
     }

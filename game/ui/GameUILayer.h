@@ -153,6 +153,9 @@ private:
     void setUpHp();
     void setUpKeys();
     void hidePopups();
+    // The rating pop-ups and the floating points, all hidden at once.
+    void hideHitTexts();
+    void hideFloatingText(std::size_t index);
 
     // The skin the ball shows while a locked or unequipped one is previewed (0: the equipped one).
     int _previewSkinId = 0;

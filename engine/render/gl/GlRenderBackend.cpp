@@ -108,6 +108,11 @@ bool GlRenderBackend::init(std::string& error) {
     glBindVertexArray(0);
     glGenVertexArrays(1, &emptyVao_);
 
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    maxSamples_ = std::max(1, static_cast<int>(maxSamples));
+    setMultisampling(4);
+
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = createTexture(1, 1, white);
     return white_ != 0;
@@ -131,6 +136,7 @@ GlRenderBackend::~GlRenderBackend() {
     }
     glDeleteVertexArrays(1, &emptyVao_);
     freeTarget(scene_);
+    freeTarget(msaa_);
     freeTarget(half_[0]);
     freeTarget(half_[1]);
     if (white_) {
@@ -148,7 +154,10 @@ void GlRenderBackend::beginFrame(const FrameParams& params) {
     current_ = nullptr;
     inFrame_ = true;
     resolved_ = false;
-    if (params_.bloom.enabled) {
+    if (samples_ > 1) {
+        ensureMultisampled(msaa_, params_.width, params_.height, samples_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaa_.fbo);
+    } else if (params_.bloom.enabled) {
         ensureTarget(scene_, params_.width, params_.height, true);
         glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     } else {
@@ -457,7 +466,43 @@ void GlRenderBackend::ensureTarget(Target& t, int width, int height, bool withDe
     }
 }
 
+void GlRenderBackend::setMultisampling(int samples) {
+    samples_ = std::clamp(samples, 1, maxSamples_);
+    if (samples_ != msaa_.samples) {
+        freeTarget(msaa_);
+    }
+}
+
+void GlRenderBackend::ensureMultisampled(Target& t, int width, int height, int samples) {
+    if (t.fbo && t.width == width && t.height == height && t.samples == samples) {
+        return;
+    }
+    freeTarget(t);
+    t.width = width;
+    t.height = height;
+    t.samples = samples;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenRenderbuffers(1, &t.colorRb);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.colorRb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colorRb);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // A driver that lists samples it cannot give: draw without them from now on.
+        freeTarget(t);
+        samples_ = 1;
+        maxSamples_ = 1;
+    }
+}
+
 void GlRenderBackend::freeTarget(Target& t) {
+    if (t.colorRb) {
+        glDeleteRenderbuffers(1, &t.colorRb);
+    }
     if (t.fbo) {
         glDeleteFramebuffers(1, &t.fbo);
     }
@@ -485,6 +530,18 @@ void GlRenderBackend::resolve() {
         return;
     }
     resolved_ = true;
+    if (samples_ > 1 && msaa_.fbo) {
+        // The multisampled picture becomes one sample a pixel: in the bloom chain's scene
+        // texture, or straight in the output.
+        if (params_.bloom.enabled) {
+            ensureTarget(scene_, params_.width, params_.height, false);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, params_.bloom.enabled ? scene_.fbo : output_);
+        glBlitFramebuffer(0, 0, params_.width, params_.height, 0, 0, params_.width, params_.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, output_);
+    }
     if (!params_.bloom.enabled) {
         return;
     }

@@ -42,6 +42,10 @@ public:
 
     // Draws into this framebuffer instead of the window's (0); screenshots use it.
     void setOutputFramebuffer(std::uint32_t framebuffer) { output_ = framebuffer; }
+    // Samples per pixel of the level's picture (1: no multisampling). Asks for 4, less
+    // where the driver offers less; 1 turns it off.
+    void setMultisampling(int samples);
+    int multisampling() const { return samples_; }
     // GPU meshes currently kept.
     std::size_t cachedMeshCount() const { return meshes_.size(); }
 
@@ -77,6 +81,8 @@ private:
         std::uint32_t depth = 0;
         int width = 0;
         int height = 0;
+        int samples = 0;  // multisampled targets keep colour in a renderbuffer
+        std::uint32_t colorRb = 0;
     };
 
     // Locations of the uniforms every mesh program may have (-1: absent).
@@ -103,6 +109,7 @@ private:
     void drawMerged(std::span<const DrawItem> items);
     void resolve();
     void ensureTarget(Target& t, int width, int height, bool withDepth);
+    void ensureMultisampled(Target& t, int width, int height, int samples);
     void freeTarget(Target& t);
     void fullscreen(gl::GlProgram& program);
     void pruneMeshes();
@@ -121,6 +128,9 @@ private:
     std::uint32_t emptyVao_ = 0;
     std::uint32_t white_ = 0;
     Target scene_;
+    Target msaa_;
+    int samples_ = 1;
+    int maxSamples_ = 1;
     Target half_[2];
     FrameParams params_;
     glm::mat4 viewProj_{1.0f};

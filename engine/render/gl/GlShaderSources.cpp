@@ -58,6 +58,11 @@ void main() {
     "        return 1.0 - clamp(exp(-x * x), 0.0, 1.0);\n"                                           \
     "    }\n"                                                                                        \
     "    return 0.0;\n"                                                                              \
+    "}\n"                                                                                            \
+    "float dither4(vec2 p) {\n"                                                                      \
+    "    ivec2 q = ivec2(mod(p, 4.0));\n"                                                            \
+    "    int b[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);\n"               \
+    "    return (float(b[q.x + q.y * 4]) + 0.5) / 16.0;\n"                                           \
     "}\n"
 
 #define ARCROLL_MESH_INPUTS \
@@ -81,22 +86,65 @@ void main() {
 }
 )";
 
+// A surface the camera sits inside (the tunnel): the theme colour, but never as a flat
+// bright wall. Its body is held at or below _BodyMax (0: a level that keeps white HUD text
+// readable on any palette), shaded across the tube so it still reads as a surface.
 constexpr const char* kFoggedFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
+uniform float _BodyMax;
 void main() {
-    fragColor = vec4(mix(_Color.rgb, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
+    float cap = _BodyMax > 0.0 ? _BodyMax : 0.42;
+    float peak = max(_Color.r, max(_Color.g, _Color.b));
+    vec3 body = _Color.rgb * min(1.0, cap / max(peak, 1e-4));
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    vec3 n = length(vNormal) > 1e-4 ? normalize(vNormal) : v;
+    body *= 0.75 + 0.25 * abs(dot(n, v));
+    fragColor = vec4(mix(body, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
 }
 )";
 
-// Solid slabs: soft key light plus a rim that makes edges read as neon.
+// Track pieces: a shaded body a shade darker than the theme colour and a bright rim where
+// the surface turns away from the eye, which glows under bloom as a neon edge. Pieces
+// nearer the camera than _NearFade (0: never) dissolve before they cover the HUD.
 constexpr const char* kLitFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
+uniform float _NearFade;
+void main() {
+    if (_NearFade > 0.0) {
+        float keep = smoothstep(_NearFade * 0.4, _NearFade, vWorldPos.z - uCameraPos.z);
+        if (keep < dither4(gl_FragCoord.xy)) {
+            discard;
+        }
+    }
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    vec3 n = length(vNormal) > 1e-4 ? normalize(vNormal) : v;
+    float key = 0.55 + 0.4 * max(dot(n, normalize(vec3(0.3, 0.8, -0.5))), 0.0);
+    float rim = pow(clamp(1.0 - abs(dot(n, v)), 0.0, 1.0), 3.0);
+    vec3 c = _Color.rgb * key + mix(_Color.rgb, vec3(1.0), 0.35) * rim * 1.1;
+    fragColor = vec4(mix(c, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
+}
+)";
+
+// The ball: a glossy sphere under a key light from above the camera, with a tight
+// highlight and a rim light in _RimColor (white unless the skin says) round its outline.
+// _Color is the skin's colour; _Color2 the shade of its far side (white: _Color darkened).
+constexpr const char* kBallFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
+uniform vec4 _Color;
+uniform vec4 _Color2;
+uniform vec4 _RimColor;
+uniform float _Gloss;
 void main() {
     vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 n = length(vNormal) > 1e-4 ? normalize(vNormal) : v;
-    float key = 0.8 + 0.3 * abs(dot(n, normalize(vec3(0.3, 0.8, -0.5))));
-    float rim = pow(1.0 - abs(dot(n, v)), 2.0);
-    vec3 c = _Color.rgb * key + _Color.rgb * rim * 0.9;
+    vec3 l = normalize(vec3(-0.45, 0.85, -0.55));
+    float diffuse = max(dot(n, l), 0.0);
+    bool plainShade = all(greaterThan(_Color2.rgb, vec3(0.999)));
+    vec3 shade = plainShade ? _Color.rgb * 0.22 : _Color2.rgb;
+    vec3 base = mix(shade, _Color.rgb, 0.25 + 0.75 * diffuse);
+    float gloss = _Gloss > 0.0 ? _Gloss : 64.0;
+    float spec = pow(clamp(dot(n, normalize(l + v)), 0.0, 1.0), gloss);
+    float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 2.5);
+    vec3 c = base + vec3(spec) * 0.9 + _RimColor.rgb * rim * 0.75;
     fragColor = vec4(mix(c, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
 }
 )";
@@ -143,6 +191,7 @@ void main() {
 constexpr const char* kSpiralFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
 uniform float _BallZ;
+uniform float _NearFade;
 void main() {
     float d = vWorldPos.z - _BallZ;
     float ahead = exp(-max(d, 0.0) * max(d, 0.0) * 1.5);
@@ -150,7 +199,8 @@ void main() {
     float band = d > 0.0 ? ahead : behind;
     float shimmer = 0.85 + 0.15 * sin(uTime * 6.0 + vWorldPos.z * 2.0);
     vec3 c = _Color.rgb * (0.22 + 1.3 * band * shimmer);
-    fragColor = vec4(c * (1.0 - fogFactor(vWorldPos)), 1.0);
+    float near = _NearFade > 0.0 ? smoothstep(_NearFade * 0.4, _NearFade, vWorldPos.z - uCameraPos.z) : 1.0;
+    fragColor = vec4(c * (1.0 - fogFactor(vWorldPos)) * near, 1.0);
 }
 )";
 
@@ -219,9 +269,13 @@ layout(location = 0) out vec4 fragColor;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform float uIntensity;
+// The glow is screened onto the scene: it lifts dark pixels round bright ones but
+// cannot push a bright area (a tunnel wall, a wide arch) any brighter, so the view never
+// washes out to one flat colour.
 void main() {
-    vec3 c = texture(uScene, vUV).rgb + texture(uBloom, vUV).rgb * uIntensity;
-    fragColor = vec4(c, 1.0);
+    vec3 scene = texture(uScene, vUV).rgb;
+    vec3 glow = min(texture(uBloom, vUV).rgb * uIntensity, vec3(1.0));
+    fragColor = vec4(scene + glow * (vec3(1.0) - scene), 1.0);
 }
 )";
 
@@ -264,6 +318,7 @@ constexpr std::array<ShaderSource, kShaderKindCount> kMeshSources = {{
     {"grid", kMeshVertex, kGridFragment},
     {"spiral", kMeshVertex, kSpiralFragment},
     {"sprite", kSpriteVertex, kSpriteFragment},
+    {"ball", kMeshVertex, kBallFragment},
 }};
 
 constexpr ShaderSource kBright{"bloom bright pass", kFullscreenVertex, kBrightFragment};

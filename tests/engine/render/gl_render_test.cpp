@@ -1,4 +1,5 @@
 // Draws small known scenes offscreen with the OpenGL backend and checks the pixels.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -115,7 +117,7 @@ void expectNear(const Rgb& got, const Rgb& want, int tolerance, const char* what
 
 TEST_F(GlRender, MeshesLandWhereTheCameraProjectsThemAndFogTintsTheFarOne) {
     quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 1});
-    quad({1.6f, 1.0f, 5}, 0.8f, "fogged", {0, 1, 0, 1});
+    quad({1.6f, 1.0f, 5}, 0.8f, "textured", {0, 1, 0, 1});
     RenderSettings& fog = RenderSettings::current();
     fog.fog = true;
     fog.fogColor = {0, 0, 1, 1};
@@ -227,6 +229,98 @@ TEST_F(GlRender, BloomSpreadsGlowAroundBrightPixelsOnlyWhenOn) {
     EXPECT_EQ(glow.r, glow.b);  // white glows white
     expectNear(pixel(kSize / 2, kSize / 2), {255, 255, 255}, 1, "the bright square itself");
     expectNear(pixel(1, 1), {0, 0, 0}, 2, "far corners stay dark");
+}
+
+// A wall of a pale theme colour filling the view, as the tunnel does, under bloom: the
+// white score drawn over it must still stand out, so neither the wall nor its glow may
+// come near white.
+TEST_F(GlRender, ATunnelWallOfAPaleColourStaysDarkEnoughForWhiteTextUnderBloom) {
+    quad({0, 0, 2}, 6.0f, "fogged", {0.8f, 1.0f, 0.6f, 1});
+    GameObject::create("Bloom", camera_->gameObject());
+    render();
+    ASSERT_TRUE(system_->lastFrame().bloom.enabled);
+    for (const glm::ivec2 p :
+         {glm::ivec2{kSize / 2, kSize / 2}, glm::ivec2{5, 5}, glm::ivec2{kSize - 5, 20}}) {
+        const Rgb c = pixel(p.x, p.y);
+        EXPECT_LT(std::max({c.r, c.g, c.b}), 150) << p.x << "," << p.y;
+        EXPECT_GT(c.g, c.b) << "still the theme's hue";
+    }
+    // A small bright light still glows round itself: the glow is capped, not gone.
+    quad({0, 0, 1.5f}, 0.3f, "unlit", {1, 1, 1, 1});
+    render();
+    const Rgb wall = pixel(3, kSize / 2);
+    const glm::ivec2 near = screenOf({0.25f, 0, 1.5f});
+    const Rgb lifted = pixel(near.x, near.y);
+    EXPECT_GT(lifted.r, wall.r + 4) << "glow round the light";
+}
+
+// Arches close to the camera (past the ball, on their way out of the view) dissolve
+// instead of sweeping over the HUD; further away they are drawn whole.
+TEST_F(GlRender, TrackPiecesWithANearFadeDissolveCloseToTheCamera) {
+    MeshRenderer* piece = quad({0, 0, 5}, 1.0f, "lit", {1, 0, 0, 1});
+    piece->material().setFloat("_NearFade", 2.8f);
+    const auto redShare = [&](int half) {
+        int red = 0;
+        int all = 0;
+        for (int y = kSize / 2 - half; y < kSize / 2 + half; ++y) {
+            for (int x = kSize / 2 - half; x < kSize / 2 + half; ++x) {
+                red += pixel(x, y).r > 60 ? 1 : 0;
+                ++all;
+            }
+        }
+        return static_cast<float>(red) / static_cast<float>(all);
+    };
+    render();
+    EXPECT_GT(redShare(6), 0.99f) << "far from the camera: whole";
+    piece->transform()->setPosition({0, 0, 1.9f});
+    render();
+    const float halfway = redShare(12);
+    EXPECT_GT(halfway, 0.2f);
+    EXPECT_LT(halfway, 0.8f) << "on its way out: partly dissolved";
+    piece->transform()->setPosition({0, 0, 1.0f});
+    render();
+    EXPECT_LT(redShare(20), 0.01f) << "next to the camera: gone";
+    piece->material().setFloat("_NearFade", 0.0f);
+    render();
+    EXPECT_GT(redShare(20), 0.99f) << "without a near fade nothing dissolves";
+}
+
+// The level's picture is multisampled: a slanted edge blends into the backdrop over
+// pixels of in-between values; with one sample a pixel it is stair-stepped.
+TEST_F(GlRender, MultisamplingGivesSlantedEdgesInBetweenPixels) {
+    auto* gl = dynamic_cast<GlRenderBackend*>(&system_->backend());
+    ASSERT_NE(gl, nullptr);
+    MeshRenderer* square = quad({0, 0, 5}, 2.0f, "unlit", {1, 1, 1, 1});
+    square->transform()->setRotation(glm::quat(glm::vec3(0.0f, 0.0f, glm::radians(20.0f))));
+    // Pixels neither backdrop nor fully covered, for a square of value `full`.
+    const auto inBetween = [&](int full = 255) {
+        int n = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const int v = pixel(x, y).r;
+                n += v > full / 8 && v < full - full / 8 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    gl->setMultisampling(4);
+    if (gl->multisampling() < 2) {
+        GTEST_SKIP() << "the driver offers no multisampling";
+    }
+    render();
+    EXPECT_GT(inBetween(), 40) << "edge pixels partly covered";
+    gl->setMultisampling(1);
+    render();
+    EXPECT_LT(inBetween(), 4) << "one sample a pixel";
+    // Through the bloom chain (a square too dim to glow) the resolved picture is what shows.
+    square->material().setColor("_Color", {0.5f, 0.5f, 0.5f, 1});
+    GameObject::create("Bloom", camera_->gameObject());
+    render();
+    EXPECT_TRUE(system_->lastFrame().bloom.enabled);
+    EXPECT_LT(inBetween(128), 4);
+    gl->setMultisampling(4);
+    render();
+    EXPECT_GT(inBetween(128), 40);
 }
 
 TEST_F(GlRender, ParticlesAndUiOverlayAreDrawn) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ScreensHarness.h"
 #include "game/data/GameData.h"
 #include "game/ui/HudProgress.h"
@@ -60,28 +63,34 @@ TEST(Hud, LivesGoWithMissesTheLastKillsAndAReviveGivesOneBack) {
     EXPECT_EQ(fullHearts(*hud), 0);
 }
 
-TEST(Hud, FloatingPointsUseAFreeTextAndReuseTheFirstWhenAllAreShown) {
+// The floating texts start from one spot: each hit shows its points in a free text and
+// hides the one still floating there, so two numbers are never drawn over each other.
+TEST(Hud, FloatingPointsTakeAFreeTextAndHideTheOneStillFloating) {
     ScreensHarness s;
     ASSERT_TRUE(s.load(threeMissesChart()));
     GameUILayer* hud = GameUILayer::Instance();
     ASSERT_EQ(hud->list_addScore.size(), 3u);
-    for (int v : {10, 11, 12}) {
-        hud->refreshScore(v, 3);
-    }
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(hud->list_addScore[i]->gameObject()->activeSelf()) << i;
-        EXPECT_EQ(textOf(hud->list_addScore[i]), "+" + std::to_string(10 + i));
-    }
-    hud->refreshScore(13, 2);
-    EXPECT_EQ(textOf(hud->list_addScore[0]), "+13");
-    EXPECT_EQ(textOf(hud->list_addScore[1]), "+11");
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        for (const auto& t : hud->list_addScore) {
+            if (t->gameObject()->activeSelf()) {
+                texts.push_back(textOf(t));
+            }
+        }
+        return texts;
+    };
+    hud->refreshScore(10, 3);
+    EXPECT_EQ(shown(), std::vector<std::string>{"+10"});
+    hud->refreshScore(11, 3);
+    EXPECT_EQ(shown(), std::vector<std::string>{"+11"});
+    EXPECT_TRUE(hud->list_addScore[1]->gameObject()->activeSelf());
+    hud->refreshScore(12, 2);
+    EXPECT_EQ(shown(), std::vector<std::string>{"+12"});
     EXPECT_TRUE(hud->perfectObj->activeSelf());
     EXPECT_FALSE(hud->perfectAddObj->activeSelf());
     // Each text floats up 30 units, fades out and hides in half a second.
     s.runSeconds(0.6);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(hud->list_addScore[i]->gameObject()->activeSelf()) << i;
-    }
+    EXPECT_TRUE(shown().empty());
     EXPECT_NEAR(hud->list_addScore[0]->transform()->localPosition().y, -30.0f, 1e-3);
     EXPECT_NEAR(hud->list_addScore[0]->color.a, 0.0f, 1e-3);
 }

@@ -3,6 +3,8 @@
 #include "ScreensHarness.h"
 #include "engine/scene/Time.h"
 #include "game/data/GameData.h"
+#include "game/data/LanguagesManager.h"
+#include "game/data/TableGrid.h"
 
 namespace arcroll::testing {
 namespace {
@@ -76,10 +78,20 @@ TEST(Revive, RevivesAreUnlimited) {
     EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::GameReliveLayer), 1);
 }
 
+// The label says what the next star would bring: its diamonds, in the player's language.
 TEST(Revive, TheBonusLabelSitsAtTheNextStar) {
-    const char* labels[] = {"X15", "X35", "X100"};
+    const char* labels[] = {"+15 diamonds", "+35 diamonds", "+100 diamonds"};
     for (int k = 0; k < 3; ++k) {
         ScreensHarness s;
+        TableGrid grid(2, 3);
+        const char* cells[3][2] = {
+            {"Key", "English"}, {"Language", "English"}, {"ReviveStarBonus", "+{0} diamonds"}};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                grid.Set(c, r, cells[r][c]);
+            }
+        }
+        LanguagesManager::Instance()->Load(grid, "English");
         ASSERT_TRUE(s.load(quietChart()));
         s.tapToPlay();
         GameLayer::Instance()->getStarCount = k;
