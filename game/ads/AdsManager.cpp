@@ -1,40 +1,38 @@
 #include "game/ads/AdsManager.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/MessageBus.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Time.h"
+#include "game/ads/AdAudioPause.h"
+#include "game/ads/AdsMessages.h"
+#include "game/ads/KeptInstance.h"
+#include "game/ads/MaxManager.h"
+#include "game/ads/RevenueHelper.h"
 #include "game/core/GameLog.h"
 #include "game/ui/LevelScreens.h"
 
 namespace arcroll {
 namespace {
-engine::Ref<AdsManager> s_instance;
+KeptInstance<AdsManager> s_instance("AdsManager");
 }
 
 AdsManager* AdsManager::Instance() {
-    if (AdsManager* live = s_instance.get()) {
-        return live;
-    }
-    engine::GameObject* obj = engine::GameObject::create("AdsManager");
-    engine::dontDestroyOnLoad(obj);
-    return obj->addComponent<AdsManager>();
+    return s_instance.get();
 }
 
 void AdsManager::awake() {
-    if (!s_instance) {
-        s_instance = this;
-    }
+    s_instance.publish(this);
 }
 
 void AdsManager::onDestroy() {
-    if (s_instance.get() == this || !s_instance) {
-        s_instance = nullptr;
-    }
+    s_instance.forget(this);
 }
 
 void AdsManager::Init() {
-    adMgr = std::make_unique<AdnManager>();
-    adMgr->IsInit = true;
-    adMgr->Init();
+    adMgr = std::make_unique<MaxManager>();
+    adMgr->Initialize();
+    RevenueHelper::Instance();
 }
 
 void AdsManager::ShowRewardAds(AdType type, IAdRewarded* src) {
@@ -56,6 +54,7 @@ void AdsManager::ShowBanner() {
     if (adMgr) {
         adMgr->ShowBanner();
     }
+    engine::MessageBus::shared().send(AdsMessages::BannerWanted, true);
 }
 
 void AdsManager::HideBanner() {
@@ -66,6 +65,7 @@ void AdsManager::HideBanner() {
         adMgr->HideBanner();
     }
     IsBannerShow = false;
+    engine::MessageBus::shared().send(AdsMessages::BannerWanted, false);
 }
 
 void AdsManager::ShowDebugView() {
@@ -94,6 +94,17 @@ void AdsManager::OnApplicationFocus(bool focus) {
     if (focus && IsBannerShow) {
         ShowBanner();
     }
+}
+
+void AdsManager::ToggleGameActivities(bool isActive) {
+    GameLog::Info(std::string("[AdManager] ToggleGameActivities ") +
+                  (AdAudioPause::IsPaused() ? "True" : "False"));
+    if (isActive) {
+        AdAudioPause::ResumeAll();
+    } else {
+        AdAudioPause::PauseAll();
+    }
+    engine::Time::setTimeScale(isActive ? 1.0f : 0.0f);
 }
 
 void AdsManager::OnClickShowReward() {

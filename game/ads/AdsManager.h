@@ -12,14 +12,15 @@ namespace arcroll {
 
 // The ad facade the screens call. Ads are off for every player: a rewarded
 // action is granted at once, interstitial and app-open ads are never asked
-// for, and while `isNoAds` (a setting of the facade's object) is on banners
-// are neither shown nor hidden.
+// for. Banners and the native ads two screens show run through the bridge;
+// while `isNoAds` (a setting of the facade's object, off unless a scene sets
+// it) is on, banners are neither shown nor hidden.
 class AdsManager : public engine::Component {
 public:
     // The facade, found on first use (created on its own kept object when the scene has none).
     static AdsManager* Instance();
 
-    // Installs the bridge (this build: the base bridge, which shows nothing).
+    // Installs the bridge to the mediation service, starts it, and starts the revenue helper.
     void Init();
     // Grants the reward of `type` to `src` at once.
     void ShowRewardAds(AdType type, IAdRewarded* src);
@@ -38,11 +39,14 @@ public:
     // The application gained or lost focus: remembers when it left, closes the
     // welcome screen and, coming back, shows the banner the game wanted.
     void OnApplicationFocus(bool focus);
+    // Holds (false) or releases (true) the game's sound and clock around an ad.
+    void ToggleGameActivities(bool isActive);
 
     AdType rewardType = AdType::FreeRevive;
     AdType interType = AdType::FreeRevive;
     IAdRewarded* source = nullptr;
-    bool isNoAds = true;
+    std::chrono::system_clock::time_point adsTime{};
+    bool isNoAds = false;
     bool allowBanner = true;
     bool isRewarded = false;
     bool IsBannerShow = false;
