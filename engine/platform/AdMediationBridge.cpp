@@ -1,5 +1,6 @@
 #include "engine/platform/AdMediationBridge.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/platform/MediationStandIn.h"
@@ -13,9 +14,19 @@ struct BridgeState {
     std::unique_ptr<AdMediationBridge> bridge;
 };
 
+// Never destroyed: the game's ad side may still ask for the bridge while the
+// process exits. The bridge itself (and its worker) is stopped at exit.
 BridgeState& state() {
-    static BridgeState s;
-    return s;
+    static BridgeState* s = new BridgeState;
+    return *s;
+}
+
+void stopAtExit() {
+    static const bool registered = [] {
+        std::atexit([] { AdMediationBridge::setCurrent(nullptr); });
+        return true;
+    }();
+    (void)registered;
 }
 
 }  // namespace
@@ -27,6 +38,7 @@ AdMediationBridge* AdMediationBridge::current() {
         s.chosen = true;
 #ifndef __ANDROID__
         s.bridge = std::make_unique<MediationStandIn>(MediationStandIn::optionsFromSettings());
+        stopAtExit();
 #endif
     }
     return s.bridge.get();
@@ -40,6 +52,9 @@ void AdMediationBridge::setCurrent(std::unique_ptr<AdMediationBridge> bridge) {
         s.chosen = true;
         old = std::move(s.bridge);
         s.bridge = std::move(bridge);
+        if (s.bridge) {
+            stopAtExit();
+        }
     }
     // The old bridge's worker is joined outside the lock: its sink may be asking for the bridge.
     old.reset();

@@ -100,6 +100,20 @@ void MediationStandIn::call(std::string_view method, const std::vector<std::stri
     std::lock_guard lock(mutex_);
     if (method == "InitMax") {
         if (initialised_) {
+            // The game started its ad side again (a new receiver): it hears where things stand.
+            if (!options_.script) {
+                std::vector<std::string> state = {message(kInit, "")};
+                for (const char* kind : kLoadOrder) {
+                    if (kinds_[kind].loaded) {
+                        state.push_back(message(kLoadSuccess, kind));
+                    }
+                }
+                schedule(0.0, [this, state] {
+                    for (const auto& text : state) {
+                        send(text);
+                    }
+                });
+            }
             return;
         }
         initialised_ = true;

@@ -139,6 +139,14 @@ void AdMessageHandlers::OnLoadSuccess(const AdCallbackInfo& info) {
                                                                  : EventName::ad_reward_request_success,
                                   {{"unitID", info.adUnitId}});
     }
+    if (is(info, AdKind::Reward)) {
+        AdsManager* ads = AdsManager::Instance();
+        if (ads->waitingForReward) {
+            // The ad the player waits for has come: the ring goes and the ad shows.
+            engine::MessageBus::shared().send(AdsMessages::AdiWaitingClose);
+            ads->OnRewardWaitEnded();
+        }
+    }
     // An app-open ad: canShowOpenAdOnStart is never set, so none is shown; the
     // loading screen heard of the load before the subscribers ran.
 }

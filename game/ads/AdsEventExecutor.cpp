@@ -13,7 +13,8 @@ engine::Ref<AdsEventExecutor> s_instance;
 }
 
 std::mutex& AdsEventExecutor::queueLock() {
-    static std::mutex lock;
+    // Constant-initialised, so it outlives the bridge's worker, which may still hand in a message at exit.
+    static constinit std::mutex lock;
     return lock;
 }
 
@@ -69,6 +70,10 @@ void AdsEventExecutor::update() {
 void AdsEventExecutor::onDestroy() {
     if (s_instance.get() == this) {
         s_instance = nullptr;
+        // What is still queued belongs to a game that is gone.
+        std::lock_guard guard(queueLock());
+        adEventsQueue.clear();
+        adEventsQueueEmpty = true;
     }
 }
 

@@ -9,7 +9,9 @@
 #include "game/ads/KeptInstance.h"
 #include "game/ads/MaxManager.h"
 #include "game/ads/RevenueHelper.h"
+#include "game/analytics/AnalyticDataHelper.h"
 #include "game/core/GameLog.h"
+#include "game/data/GameData.h"
 #include "game/ui/LevelScreens.h"
 
 namespace arcroll {
@@ -23,10 +25,18 @@ AdsManager* AdsManager::Instance() {
 
 void AdsManager::awake() {
     s_instance.publish(this);
+    engine::Ref<AdsManager> self(this);
+    waitListener_ =
+        engine::MessageBus::shared().addListener(AdsMessages::AdiWaitingClosed, [self](const std::any&) {
+            if (AdsManager* me = self.get()) {
+                me->OnRewardWaitEnded();
+            }
+        });
 }
 
 void AdsManager::onDestroy() {
     s_instance.forget(this);
+    engine::MessageBus::shared().removeListener(waitListener_);
 }
 
 void AdsManager::Init() {
@@ -35,16 +45,74 @@ void AdsManager::Init() {
     RevenueHelper::Instance();
 }
 
+bool AdsManager::Throttled() {
+    const auto now = std::chrono::system_clock::now();
+    if (adsTime != std::chrono::system_clock::time_point{} && now - adsTime < kThrottle && now >= adsTime) {
+        GameLog::Info("[AdManager] an ad was asked for less than 3 s ago; this request is dropped");
+        return true;
+    }
+    adsTime = now;
+    return false;
+}
+
 void AdsManager::ShowRewardAds(AdType type, IAdRewarded* src) {
-    // Ads are off: the reward is paid out without an ad.
-    if (src) {
-        src->OnAdRewarded(true, type);
+    if (GameData::IsNoAds) {
+        // Ads are off: the reward is paid out without an ad.
+        if (src) {
+            src->OnAdRewarded(true, type);
+        }
+        return;
+    }
+    if (Throttled()) {
+        return;
+    }
+    rewardType = type;
+    source = src;
+    isRewarded = false;
+    AnalyticDataHelper::Track(EventName::ad_reward_shouldshow, {{"type", std::string(AdTypeName(type))}});
+    if (adMgr && adMgr->IsRewardReady()) {
+        adMgr->ShowReward(std::string(AdTypeName(type)));
+        return;
+    }
+    // Not loaded yet: the player sees the waiting ring; when it runs out, the ad is given up.
+    waitingForReward = true;
+    engine::MessageBus::shared().send(AdsMessages::AdiWaitingOpen);
+}
+
+void AdsManager::OnRewardWaitEnded() {
+    if (!waitingForReward) {
+        return;
+    }
+    waitingForReward = false;
+    if (adMgr && adMgr->IsRewardReady()) {
+        adMgr->ShowReward(std::string(AdTypeName(rewardType)));
+        return;
+    }
+    if (IAdRewarded* waiting = source) {
+        source = nullptr;
+        waiting->OnAdRewarded(false, rewardType);
     }
 }
 
-void AdsManager::ShowInterstitialVideo(AdType /*type*/, const std::string& /*showType*/) {}
+void AdsManager::ShowInterstitialVideo(AdType type, const std::string& showType) {
+    if (GameData::IsNoAds || Throttled()) {
+        return;
+    }
+    interType = type;
+    if (adMgr && adMgr->IsInterstitialAdReady()) {
+        AnalyticDataHelper::Track(EventName::ad_inter_shouldshow, {{"type", std::string(AdTypeName(type))}});
+        adMgr->ShowInter(showType, nullptr);
+    }
+}
 
-void AdsManager::ShowOpenAd() {}
+void AdsManager::ShowOpenAd() {
+    if (GameData::IsNoAds) {
+        return;
+    }
+    if (adMgr && adMgr->IsOpenReady()) {
+        adMgr->ShowOpen();
+    }
+}
 
 void AdsManager::ShowBanner() {
     if (isNoAds || !allowBanner) {

@@ -15,6 +15,12 @@ struct AdsMessages {
     static constexpr std::string_view BannerWanted = "BannerWanted";
     // A banner impression was paid for: the banner is up with a fresh ad.
     static constexpr std::string_view BannerShown = "BannerShown";
+    // The ad side no longer waits: the waiting ring closes early.
+    static constexpr std::string_view AdiWaitingClose = "AdiWaitingClose";
+    // The waiting ring ran out of time and closed.
+    static constexpr std::string_view AdiWaitingClosed = "AdiWaitingClosed";
+    // The ad side waits for a rewarded ad: the waiting ring opens.
+    static constexpr std::string_view AdiWaitingOpen = "AdiWaitingOpen";
 };
 
 }  // namespace arcroll

@@ -7,6 +7,14 @@
 
 namespace arcroll {
 
+MaxManager::~MaxManager() {
+    if (listening_) {
+        if (engine::AdMediationBridge* bridge = engine::AdMediationBridge::current()) {
+            bridge->setMessageSink(nullptr);
+        }
+    }
+}
+
 bool MaxManager::ask(const char* method) {
     engine::AdMediationBridge* bridge = engine::AdMediationBridge::current();
     return bridge && bridge->callBool(method);
@@ -82,6 +90,7 @@ void MaxManager::Init() {
         AdsEventExecutor::ExecuteInUpdate(
             [message = std::move(message)] { SdkCallback::Instance()->OnMsgCallback(message); });
     });
+    listening_ = true;
     bridge->call("InitMax");
 }
 

@@ -17,6 +17,9 @@ namespace arcroll {
 // bridge ready, calls do nothing and readiness queries answer false.
 class MaxManager : public AdnManager {
 public:
+    // Stops the bridge's messages reaching a game that no longer has this bridge.
+    ~MaxManager() override;
+
     bool IsNativeReady() override;
     bool IsRewardReady() override;
     bool IsInterstitialAdReady() override;
@@ -36,6 +39,7 @@ public:
 private:
     static bool ask(const char* method);
     static void call(const char* method, const std::vector<std::string>& args = {});
+    bool listening_ = false;  // the bridge's messages come to this manager
 };
 
 }  // namespace arcroll

@@ -1,5 +1,6 @@
 #include "game/ui/MainScreens.h"
 
+#include "game/ui/AdScreens.h"
 #include "game/ui/GuideLayer.h"
 #include "game/ui/LoadLayer.h"
 #include "game/ui/MainLayer.h"
@@ -15,6 +16,7 @@ void registerMainScreens() {
         TopPanel::registerComponent();
         WelComeLayer::registerComponent();
         GuideLayer::registerComponent();
+        registerAdScreens();
         return true;
     }();
     (void)done;
