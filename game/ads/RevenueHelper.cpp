@@ -295,6 +295,7 @@ engine::Task RevenueHelper::StartUpdateRevenueJson() {
         fetchDone = true;
         co_return;
     }
+    engine::net::Http::installFramePoll();
     auto request = engine::net::Request::create(url, engine::net::Method::Get);
     request->setBodyLimit(kMaxTableBytes);
     request->send();
