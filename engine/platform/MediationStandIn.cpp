@@ -132,17 +132,25 @@ void MediationStandIn::call(std::string_view method, const std::vector<std::stri
         }
         return;
     }
-    if (!initialised_ || options_.script) {
+    if (options_.script) {
+        return;
+    }
+    // A banner asked for before the service started shows once one has loaded.
+    if (method == "showBannerAd") {
+        showBanner();
+        return;
+    }
+    if (method == "hideBannerAd") {
+        hideBanner();
+        return;
+    }
+    if (!initialised_) {
         return;
     }
     if (method == "showNativeAd") {
         showNative(arg);
     } else if (method == "closeNativeAd") {
         closeNative();
-    } else if (method == "showBannerAd") {
-        showBanner();
-    } else if (method == "hideBannerAd") {
-        hideBanner();
     } else if (method == "clickAd") {
         click(arg);
     } else if (method == "showInterAd" || method == "showOpenAd" || method == "showRewardAd") {

@@ -37,6 +37,11 @@ void AdsEventExecutor::ExecuteInUpdate(std::function<void()> action) {
     adEventsQueueEmpty = false;
 }
 
+bool AdsEventExecutor::HasQueued() {
+    std::lock_guard guard(queueLock());
+    return !adEventsQueueEmpty;
+}
+
 void AdsEventExecutor::awake() {
     if (!s_instance) {
         s_instance = this;

@@ -161,9 +161,8 @@ TEST(MediationStandIn, ABannerPaysOnEveryRefreshUntilItIsHidden) {
     Inbox inbox;
     MediationStandIn standIn(fast(1.0));
     standIn.setMessageSink(inbox.sink());
-    standIn.call("showBannerAd");  // before init: the stand-in knows nothing yet
+    standIn.call("showBannerAd");  // before init: shown once a banner has loaded
     standIn.call("InitMax");
-    standIn.call("showBannerAd");
     ASSERT_TRUE(inbox.waitFor([](const auto& m) { return count(m, 10, "bannerAd") >= 3; }));
     standIn.call("hideBannerAd");
     const auto atHide = count(inbox.parsed(), 10, "bannerAd");
