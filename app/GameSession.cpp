@@ -8,18 +8,18 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Resources.h"
-#include "engine/scene/Template.h"
 #include "engine/storage/Paths.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsManager.h"
-#include "game/data/GlobalFunc.h"
+#include "game/analytics/AnalyticHelper.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/startup/GameServices.h"
 #include "game/startup/InitComponent.h"
 #include "game/startup/StartupScene.h"
 #include "game/ui/GameLoadLayer.h"
+#include "game/ui/GameOverLayer.h"
 #include "game/ui/GameReliveLayer.h"
 #include "game/ui/GameUILayer.h"
 #include "game/ui/GuideLayer.h"
@@ -67,6 +67,7 @@ void GameSession::focusChanged(bool focused) {
         PauseRunningGame();
     }
     AdsManager::Instance()->OnApplicationFocus(focused);
+    AnalyticHelper::OnApplicationPause(!focused);
 }
 
 void GameSession::togglePause() {
@@ -115,14 +116,31 @@ void GameSession::afterFrame() {
         summary_.diamonds = run.getDiamondCount;
         summary_.isEnd = run.isEnd;
         summary_.misses = GameUILayer::missCount();
-        finished_ = options_.exitAfterRun;
         sawLevel_ = false;
         hudSeenFrame_ = 0;
-        // Until the game has its results screen, a run that ends is played again
-        // rather than leaving the player on an empty canvas.
-        if (!finished_ && !engine::Resources::load<engine::Template>("Prefabs/Layers/GameOverLayer")) {
-            GlobalFunc::enterGame(summary_.song, "settlement_replay");
+        // The run counts once the results screen has stored it in the player's data,
+        // which the screen does as it opens, in the frame the level ends.
+        const GameOverLayer* results = GameOverLayer::Instance();
+        if (!results) {
+            loadFailed("the results screen of song " + std::to_string(summary_.song) + " did not open");
+        } else if (!results->settlement().committed) {
+            loadFailed("the results of song " + std::to_string(summary_.song) + " could not be stored");
+        } else {
+            finished_ = options_.exitAfterRun;
         }
+    }
+    if (std::string failure = GameLoadLayer::takeLastFailure(); !failure.empty()) {
+        loadFailed(failure);
+    }
+}
+
+void GameSession::loadFailed(const std::string& why) {
+    if (loadFailure_.empty()) {
+        loadFailure_ = why;
+    }
+    // A tool waiting for a run or a scenario would wait for ever: it ends here.
+    if (options_.exitAfterRun || !options_.script.empty()) {
+        error_ = why;
     }
 }
 

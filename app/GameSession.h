@@ -38,10 +38,14 @@ public:
 
     // After each frame: starts an autoplay run, notices the end of the run.
     void afterFrame();
-    // True once --exit-after-run has its run.
+    // True once --exit-after-run has its run and the results screen has stored it.
     bool finished() const { return finished_; }
-    // Why the session cannot go on (an unknown song); empty while all is well.
+    // Why the session cannot go on (an unknown song; with --exit-after-run or --script, a
+    // level that did not load); empty while all is well.
     const std::string& error() const { return error_; }
+    // The first level load that was given up (the player was sent back to the main
+    // screen), one line; empty when none was.
+    const std::string& loadFailure() const { return loadFailure_; }
     // The ended run (valid once finished()).
     const RunSummary& summary() const { return summary_; }
     // The pause keys: pause a run in play, or resume the paused one.
@@ -50,6 +54,8 @@ public:
     void focusChanged(bool focused);
 
 private:
+    void loadFailed(const std::string& why);
+
     engine::Engine& engine_;
     Options options_;
     std::unique_ptr<engine::input::IInputSource> autoplay_;
@@ -59,6 +65,7 @@ private:
     std::uint64_t hudSeenFrame_ = 0;
     RunSummary summary_;
     std::string error_;
+    std::string loadFailure_;
 };
 
 }  // namespace arcroll::app

@@ -30,6 +30,7 @@ public:
     bool takeDevPanelRequest();
 
     engine::input::PointerState poll() override;
+    bool tookOtherInput() override;
 
 private:
     glm::vec2 scale_{1.0f, 1.0f};
@@ -43,6 +44,7 @@ private:
     bool pauseRequested_ = false;
     bool fullscreenRequested_ = false;
     bool devPanelRequested_ = false;
+    bool otherInput_ = false;  // a key, a pad button or the stick since the last poll
     float dt_ = 1.0f / 60.0f;
 };
 

@@ -63,10 +63,20 @@ void printResult(const arcroll::app::GameSession& session) {
     std::fflush(stdout);
 }
 
+// The exit status once the loop has ended. A level that did not load fails a run
+// that no player watches (headless, or stopped by --frames) even when it went on.
+int endStatus(const Options& options, const arcroll::app::GameSession& session, int status, bool headless) {
+    if (!session.loadFailure().empty() && (headless || options.frames)) {
+        return std::max(status, fail(session.loadFailure()));
+    }
+    return status;
+}
+
 int runHeadless(const Options& options) {
     // The fixed step makes a headless run deterministic and as fast as the CPU allows.
     engine::EngineOptions engineOptions;
-    engineOptions.fixedStep = 1.0 / 120.0;
+    engineOptions.fixedStep = 1.0 / options.fps;
+    engineOptions.waitForIo = true;  // loads finish before the same step on every run
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
     std::unique_ptr<engine::Window> shotWindow;  // opened only to draw a screenshot
     std::string error;
@@ -99,7 +109,7 @@ int runHeadless(const Options& options) {
     engine::Log::info("headless run ended after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, shotWindow);
     const int shotStatus = screenshot.exitStatus();
-    return script ? std::max(shotStatus, script->finish()) : shotStatus;
+    return endStatus(options, session, script ? std::max(shotStatus, script->finish()) : shotStatus, true);
 }
 
 int runWindowed(const Options& options) {
@@ -109,7 +119,8 @@ int runWindowed(const Options& options) {
         return fail(error);
     }
     engine::Engine engine;
-    engine::ui::UiDrawList uiList;  // outlives the renderer that reads it
+    engine.setDisplayPaced(window->vsyncActive());  // without vsync the loop sleeps to the target rate
+    engine::ui::UiDrawList uiList;                  // outlives the renderer that reads it
     auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
     if (!renderer) {
         return fail(error);
@@ -145,6 +156,7 @@ int runWindowed(const Options& options) {
     // destruction, render), then the session looks at the run.
     while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
            !(script && script->done())) {
+        engine.waitForNextFrame();
         const engine::WindowEvents events =
             window->pollEvents([&input](const void* e) { input.handleEvent(e); });
         if (events.quitRequested) {
@@ -186,7 +198,7 @@ int runWindowed(const Options& options) {
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, window);
     const int shotStatus = screenshot.exitStatus();
-    return script ? std::max(shotStatus, script->finish()) : shotStatus;
+    return endStatus(options, session, script ? std::max(shotStatus, script->finish()) : shotStatus, false);
 }
 
 }  // namespace

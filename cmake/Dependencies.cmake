@@ -20,6 +20,8 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Audio decoding: streamed MP3 songs, effect clips.
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# gzip bodies of the analytics uploads (engine/analytics).
+find_package(ZLIB REQUIRED)
 if(ARCROLL_TESTS)
   find_package(GTest REQUIRED)
 endif()

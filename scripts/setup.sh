@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-noto-cjk  # the Chinese, Japanese and Korean fonts the build cuts down for those languages
   libmpg123-dev libsndfile1-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
   ca-certificates  # the trust store the HTTP client verifies servers against
+  zlib1g-dev  # gzip bodies of the analytics uploads
   nlohmann-json3-dev libpugixml-dev libstb-dev
   # content tools (build time only)
   lame

@@ -7,7 +7,7 @@ status=0
 if grep -rnE '#include\s*[<"]game/' "$root/engine"; then
   echo "engine/ includes a game header"; status=1
 fi
-if grep -rnE '#include\s*[<"](SDL|GL/|epoxy|curl|sqlite3|openssl|mpg123|sndfile|ft2build|hb|fribidi|fontconfig)' "$root/game"; then
+if grep -rnE '#include\s*[<"](SDL|GL/|epoxy|curl|sqlite3|openssl|mpg123|sndfile|ft2build|hb|fribidi|fontconfig|zlib)' "$root/game"; then
   echo "game/ includes a platform library header"; status=1
 fi
 exit $status

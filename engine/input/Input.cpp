@@ -7,6 +7,7 @@ struct State {
     IInputSource* source = nullptr;
     PointerState previous;
     PointerState current;
+    bool otherInput = false;
 };
 State& state() {
     static State s;
@@ -26,8 +27,10 @@ void Input::update() {
     s.previous = s.current;
     if (s.source) {
         s.current = s.source->poll();
+        s.otherInput = s.source->tookOtherInput();
     } else {
         s.current.pressed = false;
+        s.otherInput = false;
     }
 }
 
@@ -35,6 +38,7 @@ void Input::reset() {
     State& s = state();
     s.previous = PointerState{};
     s.current = PointerState{};
+    s.otherInput = false;
 }
 
 bool Input::getPointerDown() {
@@ -48,6 +52,9 @@ bool Input::getPointerUp() {
 }
 glm::vec2 Input::pointerPosition() {
     return state().current.position;
+}
+bool Input::playerActive() {
+    return state().current.pressed || state().otherInput;
 }
 
 }  // namespace engine::input

@@ -16,6 +16,9 @@ public:
     virtual ~IInputSource() = default;
     // The pointer for the frame that is starting; called once per frame.
     virtual PointerState poll() = 0;
+    // True when a key, a button or a stick was used since the last poll (called
+    // right after it). Idle watchers count these as the player being there.
+    virtual bool tookOtherInput() { return false; }
 };
 
 // The pointer as the game reads it during a frame. The frame loop calls update()
@@ -39,6 +42,9 @@ public:
     static bool getPointerUp();
     // Last known pointer position in screen pixels.
     static glm::vec2 pointerPosition();
+    // The player did something this frame: the pointer is down, or a key, a
+    // button or a stick was used since the last frame.
+    static bool playerActive();
 };
 
 }  // namespace engine::input

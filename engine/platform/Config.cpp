@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <regex>
 
 #include "engine/text/Numbers.h"
 
@@ -15,6 +16,8 @@ namespace {
 struct Setting {
     nlohmann::json value;
     bool secret = false;
+    std::string doc;
+    std::string pattern;  // a text value must match it whole; empty: any text
 };
 
 std::mutex g_mutex;
@@ -75,6 +78,18 @@ bool sameKind(const nlohmann::json& a, const nlohmann::json& b) {
     return a.type() == b.type();
 }
 
+// Whether `value` has the documented form of `s`. The message never quotes the value: it may be a secret.
+bool hasForm(std::string_view name, const Setting& s, const nlohmann::json& value, std::string_view origin,
+             std::string& error) {
+    if (s.pattern.empty() || !value.is_string() ||
+        std::regex_match(value.get<std::string>(), std::regex(s.pattern))) {
+        return true;
+    }
+    error = "setting " + std::string(name) + " (" + std::string(origin) + ") is not in its documented form" +
+            (s.doc.empty() ? "" : ": " + s.doc);
+    return false;
+}
+
 bool parseShipped(const nlohmann::json& doc, const std::filesystem::path& file,
                   std::map<std::string, Setting, std::less<>>& out, std::string& error) {
     auto it = doc.find("settings");
@@ -90,6 +105,28 @@ bool parseShipped(const nlohmann::json& doc, const std::filesystem::path& file,
         Setting s;
         s.value = decl["value"];
         s.secret = decl.value("secret", false);
+        if (auto doc = decl.find("doc"); doc != decl.end() && doc->is_string()) {
+            s.doc = doc->get<std::string>();
+        }
+        if (auto pattern = decl.find("pattern"); pattern != decl.end()) {
+            bool usable = pattern->is_string() && s.value.is_string();
+            if (usable) {
+                s.pattern = pattern->get<std::string>();
+                try {
+                    (void)std::regex(s.pattern);
+                } catch (const std::regex_error&) {
+                    usable = false;
+                }
+            }
+            if (!usable) {
+                error = "setting " + name + " in " + file.string() +
+                        " has a \"pattern\" that is not a regular expression for a text";
+                return false;
+            }
+        }
+        if (!hasForm(name, s, s.value, file.string(), error)) {
+            return false;
+        }
         out[name] = std::move(s);
     }
     return true;
@@ -106,6 +143,9 @@ bool applyText(std::map<std::string, Setting, std::less<>>& settings, std::strin
     if (!convertText(it->second.value, text, v)) {
         error = "setting " + std::string(name) + " (" + std::string(origin) + ") expects a " +
                 it->second.value.type_name() + " value";
+        return false;
+    }
+    if (!hasForm(name, it->second, v, origin, error)) {
         return false;
     }
     it->second.value = std::move(v);
@@ -151,6 +191,9 @@ bool Config::load(const Sources& sources, std::string& error) {
             if (!sameKind(it->second.value, value)) {
                 error = "setting " + name + " (" + sources.overrideFile.string() + ") expects a " +
                         it->second.value.type_name() + " value";
+                return false;
+            }
+            if (!hasForm(name, it->second, value, sources.overrideFile.string(), error)) {
                 return false;
             }
             it->second.value = value;

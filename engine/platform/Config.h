@@ -12,10 +12,12 @@ namespace engine {
 
 // The game's settings (server addresses, keys, ids, the application version).
 // The shipped file declares every setting with its default:
-//   { "settings": { "name": { "value": <default>, "secret": true, "doc": "..." } } }
+//   { "settings": { "name": { "value": <default>, "secret": true, "doc": "...", "pattern": "^[a-z]{8}$" } } }
 // and is overridden, in this order, by "settings.json" in the data folder
 // (a flat { "name": value } object), by environment variables ARCROLL_<name>,
-// and by --set name=value. An override keeps the type of the default.
+// and by --set name=value. An override keeps the type of the default, and a
+// text setting with a "pattern" (an ECMAScript regular expression) takes only
+// texts it matches whole: any other value is refused where it comes from.
 // Secrets are never written to the log; describe() masks them.
 class Config {
 public:

@@ -4,6 +4,17 @@
 #include "engine/text/GlyphAtlas.h"
 
 namespace engine::render {
+namespace {
+
+void toGray(std::vector<std::uint8_t>& rgba) {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const auto luma =
+            static_cast<std::uint8_t>((299 * rgba[i] + 587 * rgba[i + 1] + 114 * rgba[i + 2]) / 1000);
+        rgba[i] = rgba[i + 1] = rgba[i + 2] = luma;
+    }
+}
+
+}  // namespace
 
 void UiRenderer::uploadGlyphPages(RenderBackend& backend) {
     if (!glyphs_) {
@@ -42,12 +53,17 @@ std::uint32_t UiRenderer::resolve(const ui::UiTexture& texture, RenderBackend& b
             }
             return kMissing;
         case ui::UiTextureKind::SpriteAtlas: {
-            auto [it, inserted] = atlases_.try_emplace(texture.atlas, kMissing);
+            // The grey form of an atlas is a texture of its own, made once from the same pixels.
+            auto [it, inserted] =
+                atlases_.try_emplace(texture.grayscale ? texture.atlas + "\n#gray" : texture.atlas, kMissing);
             if (inserted) {
                 int w = 0;
                 int h = 0;
                 std::vector<std::uint8_t> rgba;
                 if (loader_ && loader_(texture.atlas, w, h, rgba)) {
+                    if (texture.grayscale) {
+                        toGray(rgba);
+                    }
                     const std::uint32_t id = backend.createTexture(w, h, rgba);
                     it->second = id ? id : kMissing;
                 }

@@ -21,8 +21,9 @@ enum class UiTextureKind : std::uint8_t { White, SpriteAtlas, GlyphPage };
 
 struct UiTexture {
     UiTextureKind kind = UiTextureKind::White;
-    std::string atlas;  // sprite atlas name ("common"), for SpriteAtlas
-    int page = 0;       // glyph atlas page, for GlyphPage
+    std::string atlas;       // sprite atlas name ("common"), for SpriteAtlas
+    int page = 0;            // glyph atlas page, for GlyphPage
+    bool grayscale = false;  // the atlas drawn in grey (an image with a grey material)
     friend bool operator==(const UiTexture&, const UiTexture&) = default;
 };
 

@@ -49,7 +49,13 @@ void Image::populate(const DrawContext& ctx) {
     }
     // UV box with its origin at the rectangle's bottom-left: v runs down the texture, so height is negative.
     const UiRect uv = s ? UiRect{s->u0, s->v1, s->u1 - s->u0, s->v0 - s->v1} : UiRect{0, 1, 1, -1};
-    const std::uint16_t tex = s ? ctx.list->textureId({UiTextureKind::SpriteAtlas, s->atlas, 0}) : 0;
+    const bool gray = material && material->grayscale;
+    const std::uint16_t tex = s ? ctx.list->textureId({UiTextureKind::SpriteAtlas, s->atlas, 0, gray}) : 0;
+    glm::vec4 colour = color.toVec4();
+    if (gray) {
+        const float luma = 0.299f * colour.r + 0.587f * colour.g + 0.114f * colour.b;
+        colour = {luma, luma, luma, colour.a};
+    }
     std::vector<FillPiece> pieces;
     if (type == Type::Filled) {
         pieces = fillGeometry(r, uv, fillMethod, fillOrigin, fillAmount, fillClockwise);
@@ -62,7 +68,7 @@ void Image::populate(const DrawContext& ctx) {
         pieces = fillGeometry(r, uv, FillMethod::Horizontal, 0, 1.0f);
     }
     for (const FillPiece& p : pieces) {
-        ctx.addQuad(p.pos, p.uv, color.toVec4(), tex);
+        ctx.addQuad(p.pos, p.uv, colour, tex);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/FillGeometry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiMaterial.h"
 
 namespace engine::ui {
 
@@ -25,6 +26,7 @@ public:
     bool fillClockwise = true;
     bool preserveAspect = false;
     float pixelsPerUnit = 1.0f;  // sprite pixels per canvas unit, for the size of sliced borders
+    std::shared_ptr<const UiMaterial> material;  // none: drawn as it is
 
     // Shows sprite `spriteName` of atlas `atlasName`; a sprite that is not there leaves the image without
     // one.

@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiMaterial.h"
 #include "engine/ui/UiSystem.h"
 
 // The UI components a template may use, with the fields it may set. They are
@@ -102,6 +103,7 @@ void registerComponents() {
     }();
     (void)done;
     registerFontLoader();  // guards itself: a test may have reset the resource loaders
+    registerMaterialLoader();
 }
 
 }  // namespace engine::ui::UiSystem

@@ -2,6 +2,8 @@
 
 #include "engine/platform/Config.h"
 #include "engine/text/Numbers.h"
+#include "game/analytics/AnalyticHelper.h"
+#include "game/analytics/EventAdjustType.h"
 #include "game/core/GameLog.h"
 
 namespace arcroll {
@@ -9,9 +11,22 @@ namespace {
 
 class LoggedAttribution : public IAdAttribution {
 public:
-    void adjustEvent(std::string_view name, std::string_view token) override {
-        GameLog::Info("(Adjust) event " + std::string(name) + (token.empty() ? " (no token set)" : ""));
+    // A catalogued Adjust event goes to the analytics pipeline's Adjust stream.
+    void adjustEvent(std::string_view name, std::string_view /*token*/) override {
+        for (int i = 0; i < kMaxAdjustTypes; ++i) {
+            const auto type = static_cast<Event_Adjust_Type>(i);
+            const std::string_view text = EventAdjustTypeText(type);
+            if (text.empty()) {
+                break;
+            }
+            if (text == name) {
+                AnalyticHelper::AdjustEvent(type);
+                return;
+            }
+        }
+        GameLog::Warn("(Adjust) no catalogued event " + std::string(name));
     }
+    static constexpr int kMaxAdjustTypes = 64;
     void adjustAdRevenue(std::string_view source, double revenue, std::string_view currency,
                          std::string_view network) override {
         GameLog::Info("(Adjust) ad revenue " + std::string(source) + " " + engine::text::toString(revenue) +

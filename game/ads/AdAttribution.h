@@ -22,9 +22,9 @@ public:
     virtual void facebookEvent(std::string_view name, float value, const AnalyticProperties& parameters) = 0;
 };
 
-// Where the ad side sends attribution. The default writes one log line per
-// record, since the desktop has neither client; a build with the clients
-// installs its own.
+// Where the ad side sends attribution. By default Adjust events go to the
+// analytics pipeline (AnalyticHelper::AdjustEvent); ad-revenue records and
+// Facebook events, which it has no stream for, are written as log lines.
 class AdAttribution {
 public:
     static IAdAttribution& current();

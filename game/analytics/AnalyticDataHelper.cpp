@@ -1,6 +1,12 @@
 #include "game/analytics/AnalyticDataHelper.h"
 
+#include "engine/analytics/Analytics.h"
+#include "engine/scene/GameObject.h"
+#include "game/analytics/AnalyticsServices.h"
 #include "game/core/GameLog.h"
+#include "game/data/GameData.h"
+#include "game/data/GlobalFunc.h"
+#include "game/startup/PlatformUtil.h"
 
 namespace arcroll {
 namespace {
@@ -20,7 +26,7 @@ HelperState& state() {
 void trackImpl(std::string_view eventName, const AnalyticProperties* properties) {
     auto& s = state();
     if (s.initialised && s.service) {
-        GameLog::Debug("[ThinkingAnalytics] " + std::string(eventName));
+        GameLog::Debug("[ThinkingAnalytics] {0}", eventName);
         s.service->track(std::string(eventName), properties);
         return;
     }
@@ -28,7 +34,42 @@ void trackImpl(std::string_view eventName, const AnalyticProperties* properties)
                                properties ? std::optional<AnalyticProperties>(*properties) : std::nullopt);
 }
 
+int systemMemoryMegabytes() {
+    return static_cast<int>(PlatformUtil::getInstance()->getTotalRam() / (1024 * 1024));
+}
+
 }  // namespace
+
+void AnalyticDataHelper::start() {
+    // The hub follows the data folder and the running frame, also when the stream already runs.
+    OpenAnalyticsHub();
+    if (state().initialised) {
+        return;
+    }
+    // 1-2. The service's own object, started with the project's settings.
+    engine::GameObject::create("ThinkingAnalytics", gameObject());
+    auto service = std::make_shared<ThinkingAnalyticsClient>(appId, serverUrl, mode, enableLog);
+    // 3. Properties sent with every event.
+    GameData::UpdateLastGamePlayed();
+    service->setSuperProperties({{"abTest", GameData::ABTestName()},
+                                 {"memoryRam", systemMemoryMegabytes()},
+                                 {"lt", GameData::UserRetentionDay()}});
+    // 4. Automatic events.
+    service->trackAutomaticEvents(GlobalFunc::GetFirstInstall());
+    // 5. The device, and the id Adjust reports its callbacks under.
+    GameLog::Info("DeviceId   " + service->deviceId());
+    SetAdjustGlobalCallbackParameter("ta_distinct_id", service->distinctId());
+    engine::GameObject::create("Adjust", gameObject());
+    // 6.
+    Initialise(service);
+    // 7. The player's profile.
+    GameData::UpdateLastGamePlayed();
+    UserSet("user_lt", GameData::UserRetentionDay());
+    UserSet("user_ab", GameData::ABTestName());
+    UserSet("user_ram", systemMemoryMegabytes());
+    // 8.
+    SendBuffered();
+}
 
 void AnalyticDataHelper::Track(std::string_view eventName, const AnalyticProperties& properties) {
     trackImpl(eventName, &properties);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/Component.h"
 #include "game/analytics/AnalyticValue.h"
 #include "game/analytics/EventName.h"
 
@@ -20,10 +21,23 @@ struct ReportBuffer {
         : eventName(std::move(name)), datas(std::move(properties)) {}
 };
 
-// The game's entry points to the main analytics stream. Events tracked before
-// the service has started are kept, in order, and sent once it has.
-class AnalyticDataHelper {
+// The game's entry points to the main analytics stream, and the start-scene
+// component that starts it. Events tracked before the service has started are
+// kept, in order, and sent once it has.
+class AnalyticDataHelper : public engine::Component {
 public:
+    // The service's reporting mode.
+    enum class Mode { Normal = 0, Debug = 1, DebugOnly = 2 };
+
+    bool enableLog = false;  // the service logs every event it sends
+    std::string appId;       // the project id (32 lower-case hexadecimal characters)
+    std::string serverUrl;   // the receiver address
+    Mode mode = Mode::Normal;
+
+    // Starts the service once per process: super properties, automatic events,
+    // user properties, then the buffered events.
+    void start() override;
+
     // Sends one event, or buffers it while the service has not started.
     static void Track(std::string_view eventName, const AnalyticProperties& properties);
     static void Track(std::string_view eventName);

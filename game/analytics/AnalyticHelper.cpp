@@ -1,14 +1,18 @@
 #include "game/analytics/AnalyticHelper.h"
 
 #include <cctype>
+#include <ctime>
 
-#include "engine/platform/Log.h"
+#include "engine/platform/Config.h"
+#include "engine/storage/Preferences.h"
+#include "game/analytics/AnalyticsServices.h"
+#include "game/core/GameLog.h"
 
 namespace arcroll {
 namespace {
 
 std::shared_ptr<IFirebaseEvents>& firebase() {
-    static std::shared_ptr<IFirebaseEvents> client;
+    static std::shared_ptr<IFirebaseEvents> client = std::make_shared<FirebaseClient>();
     return client;
 }
 
@@ -32,6 +36,11 @@ std::string valueText(const AnalyticValue& value) {
     return std::visit(Visitor{}, value);
 }
 
+bool firebaseReady() {
+    const auto& client = firebase();
+    return client && client->ready();
+}
+
 }  // namespace
 
 void AnalyticHelper::SetFirebase(std::shared_ptr<IFirebaseEvents> client) {
@@ -39,21 +48,40 @@ void AnalyticHelper::SetFirebase(std::shared_ptr<IFirebaseEvents> client) {
 }
 
 void AnalyticHelper::ResetForTests() {
-    firebase().reset();
+    firebase() = std::make_shared<FirebaseClient>();
     mUseType = 0;
     currentLocation.clear();
+    sessionDuration = 0.0f;
+    playDuration = 0.0f;
 }
 
 void AnalyticHelper::LogEvent(std::string_view name, const AnalyticProperties& param,
                               bool /*reportAppFlyer*/) {
-    if (auto& client = firebase()) {
-        client->logEvent(std::string(name), param);
+    if (!firebaseReady()) {
+        return;
+    }
+    for (const auto& [key, value] : param) {
+        if (std::holds_alternative<std::monostate>(value)) {
+            return;  // a missing value drops the whole event
+        }
+    }
+    firebase()->logEvent(std::string(name), param);
+}
+
+void AnalyticHelper::LogEvent(std::string_view name) {
+    GameLog::Debug("(Firebase) 上报事件 Event Object Name {0}", name);
+    if (firebaseReady()) {
+        firebase()->logEvent(std::string(name), AnalyticProperties{});
     }
 }
 
 void AnalyticHelper::TrackEvent(std::string_view name, const std::optional<AnalyticProperties>& data,
                                 bool reportAppFlyer) {
-    LogEvent(name, data.value_or(AnalyticProperties{}), reportAppFlyer);
+    if (data) {
+        LogEvent(name, *data, reportAppFlyer);
+    } else {
+        LogEvent(name);
+    }
 }
 
 void AnalyticHelper::TrackEvent(EventDataType type, const std::optional<AnalyticProperties>& data, bool paged,
@@ -64,7 +92,7 @@ void AnalyticHelper::TrackEvent(EventDataType type, const std::optional<Analytic
     for (const auto& [key, value] : properties) {
         line += key + " -" + valueText(value) + "  ";
     }
-    engine::Log::debug(line);
+    GameLog::Debug(line);
     properties.emplace_back("u", mUseType);
     if (paged && !currentLocation.empty()) {
         properties.emplace_back("p", lower(currentLocation));
@@ -72,9 +100,58 @@ void AnalyticHelper::TrackEvent(EventDataType type, const std::optional<Analytic
     LogEvent(name, properties, reportAppFlyer);
 }
 
+void AnalyticHelper::AdjustEvent(Event_Adjust_Type type) {
+    const std::string_view name = EventAdjustTypeText(type);
+    const std::string token = AdjustToken(type);
+    if (token.empty()) {
+        GameLog::Debug("Adjust: no token set for {0}; the event is not sent", name);
+        return;
+    }
+    SendAdjustEvent(name, token);
+}
+
+void AnalyticHelper::Initialize() {
+    mUseType = engine::Preferences::getInt("user_type", 0) > 0 ? 1 : 0;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    engine::Preferences::setInt("user_type", local.tm_yday + 1);
+}
+
 void AnalyticHelper::SetLocaltion(std::string_view location) {
     currentLocation = "show_" + lower(location);
-    LogEvent(currentLocation, AnalyticProperties{});
+    LogEvent(currentLocation);
+}
+
+void AnalyticHelper::FirstShowWndEvnet(std::string_view name) {
+    LogEvent("show_" + std::string(name) + "_first");
+}
+
+void AnalyticHelper::StartLevel(std::string_view level) {
+    GameLog::Debug("level_start {0}", level);
+}
+
+void AnalyticHelper::FailLevel(std::string_view level) {
+    GameLog::Debug("level_failure_level {0}", level);
+}
+
+void AnalyticHelper::FinishLevel(std::string_view level) {
+    GameLog::Debug("level_finish_level {0}", level);
+}
+
+void AnalyticHelper::OnApplicationPause(bool paused) {
+    const auto now = std::chrono::system_clock::now();
+    if (paused) {
+        sessionDuration += std::chrono::duration<float>(now - startActiveTime).count();
+        engine::Preferences::setFloat("session_duration", sessionDuration);
+        engine::Preferences::setFloat("session_play", playDuration);
+        lastActiveTime = now;
+        return;
+    }
+    if (now - lastActiveTime > std::chrono::duration<float, std::ratio<60>>(sessionTimeMinutes)) {
+        lastActiveTime = now;
+    }
+    startActiveTime = now;
 }
 
 }  // namespace arcroll

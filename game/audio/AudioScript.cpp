@@ -107,7 +107,8 @@ void AudioScript::playSound_btn() {
 }
 
 void AudioScript::playMusicByDownFile(const std::string& audioPath, bool isLoop,
-                                      std::function<void()> loadCallback, ProgressCallback onProgress) {
+                                      std::function<void()> loadCallback, ProgressCallback onProgress,
+                                      std::function<void()> onFailed) {
     if (auto* music = m_musicPlayer.get(); music && music->isPlaying())
         music->stop();
     mIsPlayTryAudio = false;
@@ -116,7 +117,7 @@ void AudioScript::playMusicByDownFile(const std::string& audioPath, bool isLoop,
     engine::Ref<AudioScript> self(this);
     loader(
         Consts::GetSongPath(audioPath),
-        [self, isLoop, loadCallback, request](std::shared_ptr<engine::AudioClip> clip) {
+        [self, isLoop, loadCallback, onFailed, request](std::shared_ptr<engine::AudioClip> clip) {
             AudioScript* me = self.get();
             // A song still downloading when the player asked for other music (a preview, or
             // another level) must not take the music voice over when it finally arrives.
@@ -125,6 +126,8 @@ void AudioScript::playMusicByDownFile(const std::string& audioPath, bool isLoop,
             engine::AudioSource* music = me->m_musicPlayer.get();
             if (!clip || !music) {
                 engine::Log::warning("AudioScript.playMusicByDownFile: the song did not load");
+                if (onFailed)
+                    onFailed();
                 return;
             }
             music->setClip(std::move(clip));

@@ -38,9 +38,10 @@ public:
     // Replaces how effect clips are found (the packaged resources by default).
     static void setEffectLoader(EffectLoader loader);
 
-    // Loads the song `audioPath` (a song id) and plays it from the start as level music.
+    // Loads the song `audioPath` (a song id) and plays it from the start as level music;
+    // `onFailed` runs instead of `loadCallback` when the song does not load or decode.
     void playMusicByDownFile(const std::string& audioPath, bool isLoop, std::function<void()> loadCallback,
-                             ProgressCallback onProgress);
+                             ProgressCallback onProgress, std::function<void()> onFailed = nullptr);
     // Plays the excerpt [startTime, endTime) of a song in a loop: the song list's preview.
     void TryPlay(int songId, float startTime, float endTime, ProgressCallback onProgress);
     // Pauses the music voice if it is playing.

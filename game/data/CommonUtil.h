@@ -2,13 +2,35 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "game/data/Consts.h"
 #include "game/data/GameClock.h"
+
+namespace engine {
+class GameObject;
+class TextAsset;
+namespace render {
+class Camera;
+}
+namespace ui {
+class Button;
+class Image;
+class RectTransform;
+class ScrollRect;
+class SpriteAtlas;
+class Text;
+class UiMaterial;
+struct Sprite;
+}  // namespace ui
+}  // namespace engine
 
 namespace arcroll {
 
@@ -97,6 +119,43 @@ public:
     static std::string getUID();
     // Replaces where the identifier comes from (the device layer plugs in; tests).
     static void SetUIDSource(std::function<std::string()> source);
+
+    // Widgets, sprites and UI geometry (CommonUtilUi.cpp). Canvas points are in the units of the main
+    // canvas "Canvas" (y up); screen points in pixels (y down), as the pointer gives them.
+
+    // Sets `btn`'s interactable flag and its child "Image" to full alpha (enabled) or 125/255.
+    static void setButtonEnable(engine::ui::Button* btn, bool enable);
+    // Draws `img` in grey through the material "materials/ImageGray", or with no material.
+    static void setGray(engine::ui::Image* img, bool isGray);
+    // The grey material, loaded on first use (null when the package lacks it).
+    static std::shared_ptr<engine::ui::UiMaterial> ImageGray();
+    // Shows or hides `obj` by its horizontal scale (1 or 0), keeping its place in layouts.
+    static void setVisible(engine::GameObject* obj, bool visible);
+    // Colours from 0..255 components.
+    static void setImageColor(engine::ui::Image* img, int r, int g, int b, int a = 255);
+    static void setFontColor(engine::ui::Text* text, int r, int g, int b, int a = 255);
+    // Sprite `name` of the packaged atlas `atlas` ("Atlas/<atlas>"); null when either is missing.
+    static const engine::ui::Sprite* getSprite(const std::string& atlas, const std::string& name);
+    // The packaged atlas "Atlas/<atlas>": the texture the UI's sprites are cut from.
+    static std::shared_ptr<engine::ui::SpriteAtlas> GetTexture(const std::string& atlas);
+    // A packaged UI material by path ("materials/ImageGray").
+    static std::shared_ptr<engine::ui::UiMaterial> GetMaterial(const std::string& path);
+    // Puts sprite `name` of atlas `atlas` on `img`; false (the image keeps its sprite) when it is missing.
+    static bool setImageSprite(engine::ui::Image* img, const std::string& atlas, const std::string& name);
+    // Whether the pointer lies inside `content`'s rectangle on screen.
+    static bool mousePosIsInContent(const engine::ui::RectTransform* content);
+    // Whether the canvas point `uiPos` lies inside `content`.
+    static bool uiPosIsInContent(glm::vec2 uiPos, const engine::ui::RectTransform* content);
+    // Where the world point `world` seen by `camera` lands on the main canvas.
+    static glm::vec2 WorldPosToUI(const engine::render::Camera& camera, glm::vec3 world);
+    // The world point under canvas point `uiPos` at `distance` in front of `camera`.
+    static glm::vec3 UiPosToWorld(const engine::render::Camera& camera, glm::vec2 uiPos, float distance);
+    // Lets the player scroll `view` or not (a locked view also stops gliding).
+    static void setScrollViewEnable(engine::ui::ScrollRect* view, bool enable);
+    // The pointer position on the main canvas.
+    static glm::vec2 getCurMousePosToUI();
+    // Whether the shorter screen side over the longer exceeds 0.6.
+    static bool isTablet();
 
     // Grants one reward (RewardGrant.cpp): type 2 adds `value` diamonds; type 1 unlocks the first
     // locked song of the table at or above id `value` (the guide song never), else gives diamonds

@@ -33,6 +33,8 @@ public:
         DailyLoginLayer = 19,
         WelComeLayer = 20,
         KeyCollectLayer = 21,
+        // The timing calibration opened from the settings.
+        CalibrateLayer = 22,
     };
 
     // Total RAM in bytes above which a level turns on bloom.

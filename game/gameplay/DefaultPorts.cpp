@@ -1,6 +1,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/data/Entities.h"
 #include "game/data/GameData.h"
+#include "game/data/TimingOffsets.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/resources/ResourceManager.h"
 
@@ -31,6 +32,16 @@ std::optional<SongListData> IPlayerProgress::getDataBySongId(int id) const {
     return row ? std::optional<SongListData>(*row) : std::nullopt;
 }
 
+float IPlayerProgress::sensitivity() const {
+    return GameData::getSensitivity();
+}
+float IPlayerProgress::audioOffset() const {
+    return TimingOffsets::AudioOffsetMs() / 1000.0f;
+}
+float IPlayerProgress::visualOffset() const {
+    return TimingOffsets::VisualOffsetMs() / 1000.0f;
+}
+
 void IResourceTexts::LoadText(const std::string& path,
                               std::function<void(std::optional<std::string>)> onLoad) {
     ResourceManager* resources = ResourceManager::Instance();
@@ -40,6 +51,12 @@ void IResourceTexts::LoadText(const std::string& path,
     }
     resources->LoadText(
         path, [onLoad = std::move(onLoad)](const std::optional<std::string>& text) { onLoad(text); });
+}
+
+void IResourceTexts::EvictBrokenText(const std::string& path) {
+    if (ResourceManager* resources = ResourceManager::Instance()) {
+        resources->EvictBrokenText(path);
+    }
 }
 
 }  // namespace arcroll

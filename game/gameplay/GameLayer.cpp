@@ -158,7 +158,10 @@ bool GameLayer::startGame() {
         return false;
     checkAddBlock();
     gameState = GameState::Gaming;
-    IMusicPlayer& music = GameplayPorts::current().musicPlayer();
+    GameplayPorts& ports = GameplayPorts::current();
+    audioOffset_ = ports.playerProgress().audioOffset();
+    musicPlayTime = clockAt(0.0);
+    IMusicPlayer& music = ports.musicPlayer();
     music.resumeMusic();
     music.setTime(0.0);
     return true;
@@ -170,9 +173,9 @@ void GameLayer::update() {
     musicPlayTime += engine::Time::deltaTime();
     IMusicPlayer& music = GameplayPorts::current().musicPlayer();
     if (music.isPlaying()) {
-        const double pos = music.getTime();
-        if (std::abs(static_cast<double>(musicPlayTime) - pos) >= 0.1)
-            musicPlayTime = static_cast<float>(pos);
+        const float pos = clockAt(music.getTime());
+        if (std::abs(musicPlayTime - pos) >= 0.1f)
+            musicPlayTime = pos;
     }
     if (musicPlayTime >= endTime) {
         gameOver(true);

@@ -86,6 +86,8 @@ public:
     void AddScore(int collisionLevel);
     // The current theme colour.
     engine::Color getCurColor() const;
+    // The run's clock at music position `musicTime`: behind it by the player's audio offset.
+    float clockAt(double musicTime) const { return static_cast<float>(musicTime) - audioOffset_; }
     // The song's speed: world units per second of music.
     float getDistanceBeiShu() const { return static_cast<float>(songListData.speed); }
     // Spawns the element of the next note when it is due (at most one per call).
@@ -102,6 +104,7 @@ private:
     void saveResult();
     int randomInt(int lo, int hi);
     std::vector<NoteMath::Decoy> decoys_;
+    float audioOffset_ = 0.0f;  // seconds, read when the run starts
 };
 
 }  // namespace arcroll

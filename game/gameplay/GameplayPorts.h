@@ -83,6 +83,11 @@ public:
     virtual int guideSongId() const;
     // The catalogue row of a song.
     virtual std::optional<SongListData> getDataBySongId(int id) const;
+    // The stored steering sensitivity (1.2, the default, turns the ball one degree per pixel).
+    virtual float sensitivity() const;
+    // The player's calibrated offsets in seconds: how late the music is heard, and a frame seen.
+    virtual float audioOffset() const;
+    virtual float visualOffset() const;
 };
 
 // Resource texts by logical path ("Notes/1001.json"); nullopt when not available.
@@ -91,6 +96,8 @@ class IResourceTexts {
 public:
     virtual ~IResourceTexts() = default;
     virtual void LoadText(const std::string& path, std::function<void(std::optional<std::string>)> onLoad);
+    // Forgets a text that loaded but turned out unusable, so the next load fetches it again.
+    virtual void EvictBrokenText(const std::string& path);
 };
 
 // Device facts.

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Colliders.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Template.h"
@@ -104,6 +105,14 @@ void PlayerScript::start() {
         cameraOffset = cam->localPosition() - transform()->localPosition();
     const int speed = level ? level->songListData.speed : 24;
     julibeishu = NoteMath::trailFactor(speed);
+    const IPlayerProgress& progress = GameplayPorts::current().playerProgress();
+    dragScale_ = progress.sensitivity() / kDefaultSensitivity;
+    visualLead_ = progress.visualOffset() * static_cast<float>(speed);
+    if (auto* root = ballRoot.get()) {
+        glm::vec3 p = root->localPosition();
+        p.z += visualLead_;
+        root->setLocalPosition(p);
+    }
 }
 
 void PlayerScript::update() {
@@ -116,7 +125,7 @@ void PlayerScript::update() {
         const float x = engine::input::Input::pointerPosition().x;
         const float delta = before_x == -9999.0f ? 0.0f : x - before_x;
         before_x = x;
-        transform()->rotateZ(isInLuoXuan ? 0.0f : delta);
+        transform()->rotateZ(isInLuoXuan ? 0.0f : delta * dragScale_);
     }
     for (auto& a : ballAnis) {
         if (auto* r = a.get())
@@ -124,10 +133,16 @@ void PlayerScript::update() {
     }
     const glm::vec3 p = transform()->localPosition();
     const float z = level->musicPlayTime * level->getDistanceBeiShu();
+    // The ball's trigger meets what it passed on its way forward; a clock that went
+    // back (a revive's rewind, a snap to the music) moved it without passing anything.
+    if (z < p.z) {
+        if (auto* c = getComponent<engine::physics::ColliderComponent>())
+            c->collider().restartPath();
+    }
     transform()->setLocalPosition({p.x, p.y, z});
     if (auto* cam = cameraTrans.get()) {
         const glm::vec3 c = cam->localPosition();
-        cam->setLocalPosition({c.x, c.y, z + cameraOffset.z});
+        cam->setLocalPosition({c.x, c.y, z + cameraOffset.z + visualLead_});
     }
     if (isSetTrailZ) {
         if (auto* t = trailOffZ.get())
@@ -160,7 +175,7 @@ void PlayerScript::relive() {
     t = t >= 3.0 ? t - 3.0 : 0.0;
     music.setTime(t);
     if (level) {
-        level->musicPlayTime = static_cast<float>(t);
+        level->musicPlayTime = level->clockAt(t);
         level->gameState = GameLayer::GameState::Gaming;
     }
 }

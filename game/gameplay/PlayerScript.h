@@ -11,7 +11,8 @@
 namespace arcroll {
 
 // The ball: it rides the track axis at the depth the music clock gives, turns
-// about the axis by the player's horizontal drag (one degree per pixel), shows
+// about the axis by the player's horizontal drag (one degree per pixel at the
+// default sensitivity of 1.2, in proportion to the stored sensitivity), shows
 // the equipped skin with its trail, plays the hit effects, dies and revives.
 class PlayerScript : public engine::Component {
 public:
@@ -61,6 +62,11 @@ protected:
 
 private:
     engine::Ref<engine::render::ParticleSystem> loadEffect(const char* name);
+
+    static constexpr float kDefaultSensitivity = 1.2f;
+    float dragScale_ = 1.0f;  // degrees per pixel of drag
+    // How far ahead of the clock the visible ball and the camera are drawn (the visual offset), world units.
+    float visualLead_ = 0.0f;
 };
 
 }  // namespace arcroll

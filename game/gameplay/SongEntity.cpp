@@ -70,12 +70,18 @@ void SongEntity::prepareChart(std::vector<NodeData>& notes) {
     notes = std::move(kept);
 }
 
-void SongEntity::getSongData(std::string_view config, std::function<void(std::vector<NodeData>&)> onload) {
+void SongEntity::getSongData(std::string_view config, std::function<void(std::vector<NodeData>&)> onload,
+                             std::function<void(const std::string& why)> onFailed) {
     engine::Log::info("SongEntity.getSongData config=" + std::string(config));
     GameplayPorts& ports = GameplayPorts::current();
     NoteChart::LoadNoteToList(ports.resourceTexts(), config,
-                              [this, onload = std::move(onload)](std::optional<std::vector<NodeData>> list) {
+                              [this, onload = std::move(onload), onFailed = std::move(onFailed)](
+                                  std::optional<std::vector<NodeData>> list, const std::string& why) {
                                   if (!list) {
+                                      if (onFailed) {
+                                          onFailed(why);
+                                          return;
+                                      }
                                       IGameLayers& layers = GameplayPorts::current().gameLayers();
                                       layers.toast("Songs not ready");
                                       layers.backToMain();

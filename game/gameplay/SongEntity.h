@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,12 @@ public:
 
     // Loads the chart `config` (a song row's configNote), applies the moving-arch
     // rewrite and drops notes that cannot be built, keeps the list and hands it to
-    // `onload`. A chart that is missing or is not a chart shows "Songs not ready"
-    // and returns to the main screen; `onload` is then never called.
-    void getSongData(std::string_view config, std::function<void(std::vector<NodeData>&)> onload);
+    // `onload`. A chart that is missing or is not a chart is logged and, when
+    // `onFailed` is given, handed to it with the reason; without it the chart
+    // loader itself shows "Songs not ready" and returns to the main screen.
+    // `onload` is then never called.
+    void getSongData(std::string_view config, std::function<void(std::vector<NodeData>&)> onload,
+                     std::function<void(const std::string& why)> onFailed = nullptr);
 
     // The chart loaded last.
     const std::vector<NodeData>& currentChart() const { return chart_; }

@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsEventExecutor.h"
+#include "game/analytics/AnalyticsServices.h"
 #include "game/gameplay/CanvasInput.h"
 #include "game/startup/GlobalComponent.h"
 #include "game/startup/InitComponent.h"
@@ -56,6 +57,7 @@ engine::GameObject* createFirstScene(int playSongId) {
     component->Canvas_High = engine::GameObject::find("Canvas_High");
     // The game has no canvas above Canvas_High; popups that want the top use it.
     component->Canvas_Top = component->Canvas_High;
+    CreateAnalyticsObjects();
     // Set up inactive: the sequence starts when the object first becomes active.
     engine::GameObject* init = engine::GameObject::create("InitComponent");
     init->setActive(false);

@@ -1,7 +1,10 @@
 #include "game/ui/GameLoadLayer.h"
 
+#include <chrono>
 #include <random>
+#include <utility>
 
+#include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Resources.h"
@@ -15,23 +18,42 @@
 #include "game/gameplay/PoolManager.h"
 #include "game/gameplay/SongEntity.h"
 #include "game/ui/LayerManager.h"
+#include "game/ui/ToastScript.h"
 
 namespace arcroll {
 namespace {
 
 engine::Ref<GameLoadLayer> s_instance;
+std::string s_lastFailure;
 
 LevelLoadSources defaultSources() {
     LevelLoadSources s;
-    s.loadChart = [](const std::string& configNote, std::function<void(std::vector<NodeData>&)> onload) {
-        SongEntity::Instance().getSongData(configNote, std::move(onload));
+    s.loadChart = [](const std::string& configNote, std::function<void(std::vector<NodeData>&)> onload,
+                     LoadReport report) {
+        SongEntity::Instance().getSongData(configNote, std::move(onload), std::move(report.failed));
     };
-    s.loadMusic = [](int id, std::function<void()> started) {
-        AudioScript::getAudioScript()->playMusicByDownFile(std::to_string(id), false, std::move(started),
-                                                           nullptr);
+    s.loadMusic = [](int id, std::function<void()> started, LoadReport report) {
+        AudioScript::getAudioScript()->playMusicByDownFile(
+            std::to_string(id), false, std::move(started), std::move(report.progress),
+            [id, failed = std::move(report.failed)] {
+                if (failed) {
+                    failed("the music of song " + std::to_string(id) + " did not load");
+                }
+            });
+    };
+    s.realTime = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     return s;
 }
+
+double realNow() {
+    const auto& clock = LevelLoadSources::current().realTime;
+    return clock ? clock() : 0.0;
+}
+
+constexpr const char* kLevelTemplate = "Prefabs/Layers/GameLayer";
+constexpr const char* kResultsTemplate = "Prefabs/Layers/GameOverLayer";
 
 constexpr float kBarWidth = 572.0f;
 constexpr float kBarHeight = 21.0f;
@@ -49,6 +71,10 @@ void LevelLoadSources::useDefaults() {
 
 GameLoadLayer* GameLoadLayer::Instance() {
     return s_instance.get();
+}
+
+std::string GameLoadLayer::takeLastFailure() {
+    return std::exchange(s_lastFailure, std::string());
 }
 
 void GameLoadLayer::registerComponent() {
@@ -98,42 +124,120 @@ void GameLoadLayer::init(int id, const std::string& entry) {
     }
     curProgress = 0.0f;
     isUpdate = true;
+    chartLoaded_ = musicLoaded_ = poolsLoaded_ = false;
+    madeProgress();
+    checkTemplates();
     startTask(preload());
 
     engine::Ref<GameLoadLayer> self(this);
+    LoadReport report;
+    report.progress = [self](float fraction) {
+        if (auto* me = self.get(); me && fraction != me->lastFraction_) {
+            me->lastFraction_ = fraction;
+            me->madeProgress();
+        }
+    };
+    report.failed = [self](const std::string& why) {
+        if (auto* me = self.get()) {
+            me->loadFailed(why);
+        }
+    };
     LevelLoadSources& sources = LevelLoadSources::current();
     if (sources.loadChart) {
-        sources.loadChart(songListData.configNote, [self](std::vector<NodeData>& notes) {
-            if (auto* me = self.get()) {
-                me->_nodeDatas = notes;
-                me->curProgress += 40.0f;
-            }
-        });
+        sources.loadChart(
+            songListData.configNote,
+            [self](std::vector<NodeData>& notes) {
+                if (auto* me = self.get()) {
+                    me->_nodeDatas = notes;
+                    PoolManager::Instance().PrepareFor(notes);
+                    me->chartLoaded_ = true;
+                    me->curProgress += 40.0f;
+                    me->madeProgress();
+                }
+            },
+            report);
     }
     if (sources.loadMusic) {
-        sources.loadMusic(id, [self] {
-            if (auto* me = self.get()) {
-                GameplayPorts::current().musicPlayer().pauseMusic();
-                me->curProgress += 30.0f;
-            }
-        });
+        sources.loadMusic(
+            id,
+            [self] {
+                if (auto* me = self.get()) {
+                    GameplayPorts::current().musicPlayer().pauseMusic();
+                    me->musicLoaded_ = true;
+                    me->curProgress += 30.0f;
+                    me->madeProgress();
+                }
+            },
+            report);
+    }
+}
+
+void GameLoadLayer::checkTemplates() {
+    // Both are needed before the run can start: the level's own, and the results
+    // screen that settles the run at its end.
+    levelTemplate_ = engine::Resources::load<engine::Template>(kLevelTemplate);
+    if (!levelTemplate_ || !levelTemplate_->root() || !levelTemplate_->root()->getComponent<GameLayer>()) {
+        loadFailed(std::string("the level template ") + kLevelTemplate + " did not load");
+    }
+    auto results = engine::Resources::load<engine::Template>(kResultsTemplate);
+    if (!results || !results->root() || !results->root()->getComponent<LayerBase>()) {
+        loadFailed(std::string("the results screen template ") + kResultsTemplate + " did not load");
     }
 }
 
 engine::Task GameLoadLayer::preload() {
-    static constexpr std::pair<const char*, int> kPools[] = {
-        {"Arch", 20}, {"Arrow", 10},      {"BianSeArch", 5}, {"diamond", 25},
-        {"Key", 1},   {"LuoXuanArch", 3}, {"star", 1},       {"Tunnel", 2},
-    };
     // One template a frame keeps the loading screen drawing while the pools fill.
-    for (const auto& [name, count] : kPools) {
-        PoolManager::Instance().PoolExpansion(name, count);
+    for (const auto& [name, count] : PoolManager::levelPools()) {
+        PoolManager& pools = PoolManager::Instance();
+        pools.PoolExpansion(name, count);
+        auto pool = pools._poolUtils.find(name);
+        if (pool == pools._poolUtils.end() || !pool->second->_pref) {
+            loadFailed(std::string("the element template Prefabs/Games/") + name + " did not load");
+            co_return;
+        }
+        madeProgress();
         co_await engine::nextFrame();
     }
     if (GameplayPorts::current().playerProgress().isFirstEnter() == 1) {
         co_await engine::waitSeconds(5.0);
     }
+    poolsLoaded_ = true;
     curProgress += 30.0f;
+    madeProgress();
+}
+
+void GameLoadLayer::madeProgress() {
+    lastProgressAt_ = realNow();
+}
+
+void GameLoadLayer::loadFailed(const std::string& why) {
+    if (failure_.empty()) {
+        failure_ = why;
+    }
+}
+
+std::string GameLoadLayer::awaited() const {
+    std::string parts;
+    for (auto [done, name] : {std::pair{chartLoaded_, "the chart"},
+                              {musicLoaded_, "the music"},
+                              {poolsLoaded_, "the element pools"}}) {
+        if (!done) {
+            parts += (parts.empty() ? "" : ", ") + std::string(name);
+        }
+    }
+    return parts;
+}
+
+void GameLoadLayer::giveUp(const std::string& why) {
+    if (gaveUp_) {
+        return;
+    }
+    gaveUp_ = true;
+    isUpdate = false;
+    s_lastFailure = "song " + std::to_string(songId) + " did not load: " + why;
+    engine::Log::error("GameLoadLayer: " + s_lastFailure);
+    ToastScript::show("Songs not ready");
+    backToMain();
 }
 
 void GameLoadLayer::showProgress() {
@@ -150,7 +254,18 @@ void GameLoadLayer::showProgress() {
 }
 
 void GameLoadLayer::update() {
+    // A failure reported while the screen was being opened waits for this frame, so
+    // the main screen it returns to is not closed by the opening that follows.
+    if (!failure_.empty()) {
+        giveUp(failure_);
+        return;
+    }
     if (!isUpdate) {
+        return;
+    }
+    if (realNow() - lastProgressAt_ >= kGiveUpSeconds) {
+        giveUp("no load moved for " + std::to_string(static_cast<int>(kGiveUpSeconds)) +
+               " s of real time, still waiting for " + awaited());
         return;
     }
     if (curProgress >= 100.0f) {
@@ -174,13 +289,16 @@ void GameLoadLayer::enterGame() {
         backToMain();
         return;
     }
-    auto tpl = engine::Resources::load<engine::Template>("Prefabs/Layers/GameLayer");
-    engine::GameObject* obj = tpl ? engine::instantiate(*tpl) : nullptr;
-    if (GameLayer* level = obj ? obj->getComponent<GameLayer>() : nullptr) {
-        level->init(songId, from, _nodeDatas);
-    } else {
-        GameLog::Error("GameLoadLayer.enterGame: no level template");
+    engine::GameObject* obj = levelTemplate_ ? engine::instantiate(*levelTemplate_) : nullptr;
+    GameLayer* level = obj ? obj->getComponent<GameLayer>() : nullptr;
+    if (!level) {
+        if (obj) {
+            engine::destroy(obj);
+        }
+        giveUp(std::string("the level could not be made from ") + kLevelTemplate);
+        return;
     }
+    level->init(songId, from, _nodeDatas);
     Close();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/Task.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -15,14 +17,26 @@
 
 namespace arcroll {
 
-// Where the loading screen gets a song's chart and music. The defaults use
-// the chart loader and the audio service; tests put in their own.
+// What a load tells the loading screen besides its result.
+struct LoadReport {
+    // A sign of life, such as a download's fraction: it holds off the give-up guard.
+    std::function<void(float fraction)> progress;
+    // The load failed, and why (one line for the log).
+    std::function<void(const std::string& why)> failed;
+};
+
+// Where the loading screen gets a song's chart and music, and the real time
+// its give-up guard reads. The defaults use the chart loader, the audio
+// service and the monotonic clock; tests put in their own.
 struct LevelLoadSources {
-    // Loads chart `configNote`; `onload` gets the notes (never called when the chart is missing).
-    std::function<void(const std::string& configNote, std::function<void(std::vector<NodeData>&)> onload)>
+    // Loads chart `configNote`; `onload` gets the notes, or `report.failed` why there are none.
+    std::function<void(const std::string& configNote, std::function<void(std::vector<NodeData>&)> onload,
+                       LoadReport report)>
         loadChart;
-    // Loads song `songId` as level music; `started` runs once it plays.
-    std::function<void(int songId, std::function<void()> started)> loadMusic;
+    // Loads song `songId` as level music; `started` runs once it plays, or `report.failed` why it cannot.
+    std::function<void(int songId, std::function<void()> started, LoadReport report)> loadMusic;
+    // Monotonic seconds of real time (never frame time: a stalled download stalls real time only).
+    std::function<double()> realTime;
 
     // The sources in use.
     static LevelLoadSources& current();
@@ -32,9 +46,16 @@ struct LevelLoadSources {
 
 // The screen between choosing a song and playing it. It empties the pools,
 // then loads the chart (40 %), the music (30 %) and refills the pools (30 %) in
-// parallel, and one second after 100 % creates the level with the chart.
+// parallel, and one second after 100 % creates the level with the chart. It
+// also makes sure the level and results screen templates load. As soon as one
+// of these loads fails, or when none of them has moved for kGiveUpSeconds of
+// real time, it gives up: the reason goes to the log, the player sees "Songs
+// not ready" and is back on the main screen.
 class GameLoadLayer : public LayerBase {
 public:
+    // Real seconds without any load moving after which the screen gives up.
+    static constexpr double kGiveUpSeconds = 20.0;
+
     std::vector<engine::Ref<engine::GameObject>> rootLst;
     engine::Ref<engine::ui::Image> img_progress;
     engine::Ref<engine::ui::RectTransform> progress_front;
@@ -55,6 +76,12 @@ public:
     void enterGame();
     // Gives up loading and returns to the main screen.
     void backToMain();
+    // A load failed: the screen gives up on its next frame, `why` being the reason (the first one counts).
+    void loadFailed(const std::string& why);
+
+    // The reason of the last load given up since the previous call ("song 1002 did not load: ..."),
+    // then forgets it; empty when none was given up.
+    static std::string takeLastFailure();
 
     static void registerComponent();
 
@@ -67,6 +94,23 @@ protected:
 private:
     engine::Task preload();
     void showProgress();
+    // Checks the templates the level and its results screen are made from.
+    void checkTemplates();
+    // Restarts the give-up guard's count.
+    void madeProgress();
+    // The loads still awaited, for the give-up reason.
+    std::string awaited() const;
+    // Logs `why`, shows the toast and returns to the main screen.
+    void giveUp(const std::string& why);
+
+    std::shared_ptr<engine::Template> levelTemplate_;
+    bool chartLoaded_ = false;
+    bool musicLoaded_ = false;
+    bool poolsLoaded_ = false;
+    bool gaveUp_ = false;
+    std::string failure_;
+    double lastProgressAt_ = 0.0;
+    float lastFraction_ = -1.0f;
 };
 
 }  // namespace arcroll

@@ -12,12 +12,12 @@
 namespace arcroll {
 namespace {
 
-constexpr std::array<std::string_view, 22> kLayerNames = {
+constexpr std::array<std::string_view, 23> kLayerNames = {
     "LoadLayer",      "MainLayer",       "ShopLayer",       "ShopGameLayer", "GameUILayer",
     "LanguageLayer",  "ReviewLayer",     "SetLayer",        "GameLoadLayer", "GameOverLayer",
     "GamePauseLayer", "GameReliveLayer", "ActivityLayer",   "SongLayer",     "SearchLayer",
     "RewardLayer",    "GuideLayer",      "AdiWaitingLayer", "RateLayer",     "DailyLoginLayer",
-    "WelComeLayer",   "KeyCollectLayer",
+    "WelComeLayer",   "KeyCollectLayer", "CalibrateLayer",
 };
 
 engine::GameObject* rootFor(eLayerOpen mode, engine::Transform* parent) {

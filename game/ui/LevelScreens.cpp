@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioScript.h"
@@ -17,6 +18,7 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/MainScreens.h"
 #include "game/ui/MenuLayers.h"
+#include "game/ui/SettingsScreens.h"
 #include "game/ui/ToastScript.h"
 
 namespace arcroll {
@@ -36,6 +38,7 @@ void registerUiLayers() {
         GameLoadLayer::registerComponent();
         registerMenuLayers();
         registerMainScreens();
+        registerSettingsScreens();
         return true;
     }();
     (void)done;
@@ -84,7 +87,11 @@ void LayerPort::showGuide() {
     LayerManager::ShowLayer(Consts::Layer::GuideLayer);
 }
 void LayerPort::showGameOver() {
-    LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    if (!LayerManager::ShowLayer(Consts::Layer::GameOverLayer)) {
+        // Without its results screen the run cannot be settled; the player goes home, not to an empty canvas.
+        engine::Log::error("GameOverLayer did not open: back to the main screen");
+        LayerManager::ShowLayer(Consts::Layer::MainLayer);
+    }
 }
 void LayerPort::showRelive() {
     LayerManager::ShowLayer(Consts::Layer::GameReliveLayer);

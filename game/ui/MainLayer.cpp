@@ -111,6 +111,15 @@ bool MainLayer::showTab(engine::Ref<LayerBase>& slot, Consts::Layer layer) {
         return true;
     }
     slot = LayerManager::ShowLayer(layer, childRoot.get());
+    LayerBase* created = slot.get();
+    engine::Transform* root = childRoot.get();
+    if (created && root && created->gameObject()->parent() != root->gameObject()) {
+        // The settings screen is also a popup of its own; as a tab it lives in the content root like the
+        // others.
+        created->gameObject()->setParent(root->gameObject(), false);
+        created->mOpenMode = eLayerOpen::Child;
+        LayerManager::childLayer = layer;
+    }
     return static_cast<bool>(slot);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/text/RectPacker.h"
 #include "tools/atlas/GameScreenSprites.h"
 #include "tools/atlas/NumberFont.h"
+#include "tools/atlas/SetScreenSprites.h"
 #include "tools/atlas/Sprites.h"
 
 namespace {
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     if (!error.empty() || !writeAtlas(out, "common", arcroll::atlas::commonSprites(), error) ||
         !writeAtlas(out, "main", arcroll::atlas::mainSprites(), error) ||
         !writeAtlas(out, "game", arcroll::atlas::gameSprites(), error) ||
+        !writeAtlas(out, "set", arcroll::atlas::setSprites(), error) ||
         !writeAtlas(out, "songicon", arcroll::atlas::songIconSprites(ids), error) ||
         !arcroll::atlas::writeNumberFont(out, fontOut, error)) {
         std::fprintf(stderr, "arcroll_atlas: %s\n", error.c_str());

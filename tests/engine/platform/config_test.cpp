@@ -23,12 +23,14 @@ protected:
             "retries": {"value": 3},
             "volume": {"value": 0.5},
             "noAds": {"value": true},
-            "EncryptionKey": {"value": "k3y-value", "secret": true}
+            "level": {"value": "info", "pattern": "^(debug|info)$", "doc": "debug or info"},
+            "EncryptionKey": {"value": "k3y-value", "secret": true, "pattern": "^[a-z0-9-]{9}$"}
         }})");
     }
     void TearDown() override {
         ::unsetenv("ARCROLL_retries");
         ::unsetenv("ARCROLL_bogus");
+        ::unsetenv("ARCROLL_level");
         fs::remove_all(dir_);
     }
     static void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
@@ -100,7 +102,43 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOverride{nullptr, "ARCROLL_bogus", "1", {}, "unknown setting bogus"},
                       BadOverride{nullptr, "ARCROLL_retries", "three", {}, "setting retries"},
                       BadOverride{nullptr, nullptr, nullptr, {"nosuch", "x"}, "unknown setting nosuch"},
-                      BadOverride{nullptr, nullptr, nullptr, {"noAds", "maybe"}, "setting noAds"}));
+                      BadOverride{nullptr, nullptr, nullptr, {"noAds", "maybe"}, "setting noAds"},
+                      // A text out of its documented form, wherever it comes from.
+                      BadOverride{R"({"level": "loud"})",
+                                  nullptr,
+                                  nullptr,
+                                  {},
+                                  "override.json) is not in its documented form: debug or info"},
+                      BadOverride{
+                          nullptr,
+                          "ARCROLL_level",
+                          "debug ",
+                          {},
+                          "setting level (environment variable ARCROLL_level) is not in its documented form"},
+                      BadOverride{nullptr,
+                                  nullptr,
+                                  nullptr,
+                                  {"EncryptionKey", "short"},
+                                  "setting EncryptionKey (--set) is not in its documented form"}));
+
+TEST_F(ConfigTest, APatternHoldsForDefaultsAndLaterChanges) {
+    std::string error;
+    ASSERT_TRUE(engine::Config::loadDefaults(shipped_, error)) << error;
+    EXPECT_FALSE(engine::Config::set("level", "loud"));
+    EXPECT_TRUE(engine::Config::set("level", "debug"));
+    EXPECT_EQ(engine::Config::getString("level"), "debug");
+    // The shipped file itself must keep to its patterns, and give ones that are patterns for texts.
+    for (const auto& [decl, expected] :
+         {std::pair{R"({"value": "loud", "pattern": "^(debug|info)$"})",
+                    "settings.json) is not in its documented form"},
+          {R"({"value": "info", "pattern": "^(debug"})",
+           "has a \"pattern\" that is not a regular expression"},
+          {R"({"value": 3, "pattern": "^[0-9]$"})", "has a \"pattern\" that is not a regular expression"}}) {
+        write(shipped_, std::string(R"({"settings": {"level": )") + decl + "}}");
+        EXPECT_FALSE(engine::Config::loadDefaults(shipped_, error)) << decl;
+        EXPECT_NE(error.find(expected), std::string::npos) << error;
+    }
+}
 
 TEST_F(ConfigTest, SecretsAreMaskedAndNeverLogged) {
     std::string error;
@@ -114,6 +152,10 @@ TEST_F(ConfigTest, SecretsAreMaskedAndNeverLogged) {
     s.commandLine = {{"nosuch", "k3y-value"}};
     EXPECT_FALSE(engine::Config::load(s, error));
     EXPECT_EQ(error.find("k3y-value"), std::string::npos);
+    s.commandLine = {{"EncryptionKey", "Secret-Key!"}};
+    EXPECT_FALSE(engine::Config::load(s, error));
+    EXPECT_NE(error.find("EncryptionKey"), std::string::npos);
+    EXPECT_EQ(error.find("Secret-Key!"), std::string::npos) << error;
 }
 
 TEST(LogTest, SinksSeeLinesAboveTheMinimumLevel) {

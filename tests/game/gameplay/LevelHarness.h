@@ -4,6 +4,7 @@
 // templates, recording fakes for the parts around the level (music, HUD,
 // layers, player state) and helpers to run frames.
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputStage.h"
 #include "engine/physics/Colliders.h"
+#include "engine/platform/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Template.h"
@@ -31,6 +33,20 @@
 namespace arcroll::testing {
 
 inline constexpr double kStep = 1.0 / 120.0;
+
+// Every log line written while it lives.
+struct LogCapture {
+    std::vector<std::string> lines;
+    int token;
+    LogCapture() {
+        token = engine::Log::addSink([this](engine::LogLevel, std::string_view m) { lines.emplace_back(m); });
+    }
+    ~LogCapture() { engine::Log::removeSink(token); }
+    bool has(std::string_view part) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+};
 
 // A music voice whose clock is driven by the frame loop, as the null audio device does.
 class FakeMusic : public IMusicPlayer {
@@ -139,7 +155,13 @@ public:
     int playCount = 0;
     int sceneId = 0;
     std::map<int, SongListData> songs;
+    float sensitivityValue = 1.2f;
+    float audioOffsetSeconds = 0.0f;
+    float visualOffsetSeconds = 0.0f;
     void addPlayCount() override { ++playCount; }
+    float sensitivity() const override { return sensitivityValue; }
+    float audioOffset() const override { return audioOffsetSeconds; }
+    float visualOffset() const override { return visualOffsetSeconds; }
     void setSceneId(int id) override { sceneId = id; }
     int isFirstEnter() const override { return firstEnter; }
     int skinId() const override { return 5001; }
@@ -196,6 +218,8 @@ public:
     bool start() { return level->startGame(); }
     // Runs `frames` fixed frames.
     void run(int frames = 1);
+    // Seconds per frame from now on (kStep unless set).
+    void setStep(double seconds);
     // Runs frames until `done` or `maxFrames`; returns the frames run.
     template <class Pred>
     int runUntil(Pred done, int maxFrames = 100000) {

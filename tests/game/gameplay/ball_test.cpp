@@ -39,6 +39,43 @@ TEST(Ball, DragTurnsOneDegreePerPixelAfterThePress) {
                     ball->cameraOffset.z);
 }
 
+TEST(Ball, DragScalesWithTheStoredSensitivity) {
+    // 1.2, the default, is one degree per pixel.
+    for (const auto& [sensitivity, degrees] : {std::pair{1.2f, 90.0f}, {2.4f, 180.0f}, {0.6f, 45.0f}}) {
+        LevelHarness h;
+        engine::input::ScriptedInput finger;
+        engine::input::Input::setSource(&finger);
+        h.progress.sensitivityValue = sensitivity;
+        h.load({note(50.0f, BlockType::Normal, 0, 60)});
+        h.start();
+        finger.press(100);
+        h.run();
+        finger.dragTo(190, 0, 9);
+        h.run(9);
+        EXPECT_NEAR(PlayerScript::Instance()->roll(), degrees, 1e-3) << sensitivity;
+        engine::input::Input::setSource(nullptr);
+    }
+}
+
+TEST(Ball, TheClockRunsBehindTheMusicByTheAudioOffsetAndTheBallIsDrawnAheadByTheVisualOffset) {
+    LevelHarness h;
+    h.progress.audioOffsetSeconds = 0.05f;
+    h.progress.visualOffsetSeconds = 0.02f;
+    h.load({note(50.0f, BlockType::Normal, 0, 60)});
+    PlayerScript* ball = PlayerScript::Instance();
+    ASSERT_NE(ball, nullptr);
+    const float rootZ = ball->ballRoot->localPosition().z;
+    h.start();
+    EXPECT_FLOAT_EQ(h.clockNow(), -0.05f);  // the first beat is heard 50 ms after it is played
+    h.run(120);
+    EXPECT_NEAR(h.clockNow(), h.music.position - 0.05, 1e-4);
+    // The collider rides the clock; the visible ball and the camera are drawn 20 ms ahead of it.
+    EXPECT_FLOAT_EQ(ball->transform()->localPosition().z, h.clockNow() * 24.0f);
+    EXPECT_NEAR(ball->ballRoot->localPosition().z - rootZ, 0.02f * 24.0f, 1e-4);
+    EXPECT_NEAR(h.level->cameraTrans->localPosition().z - ball->transform()->localPosition().z,
+                ball->cameraOffset.z + 0.02f * 24.0f, 1e-4);
+}
+
 TEST(Ball, DiesOnceAndRevivesThreeSecondsBack) {
     Running r;
     PlayerScript* ball = PlayerScript::Instance();
@@ -123,6 +160,38 @@ TEST(CanvasInput, WelcomeAfterThirtyIdleSeconds) {
         h.run(60 * 120);
         EXPECT_EQ(h.layers.count("WelComeLayer"), seen);
     }
+}
+
+// Keys and buttons keep the player "there" as a touch does; a level never shows
+// the welcome back, however still the finger is, and the countdown starts afresh
+// once the level is over.
+TEST(CanvasInput, KeysCountAndLevelsAreNotWatched) {
+    LevelHarness h;
+    h.progress.gameOverCount = 1;
+    engine::input::ScriptedInput keys;
+    engine::input::Input::setSource(&keys);
+    engine::GameObject* ui = engine::GameObject::create("Canvas");
+    ui->addComponent<CanvasInput>();
+    for (int i = 0; i < 3; ++i) {
+        h.run(20 * 120);
+        keys.key();
+    }
+    h.run(20 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 0) << "80 s with a key every 20 s";
+    h.run(11 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 1) << "30 s after the last key";
+
+    // A level steered by keys alone (or not at all): 60 s without a touch.
+    h.load({note(50.0f, BlockType::Normal, 0, 60), note(60.0f, BlockType::Normal, 0, 60)});
+    h.start();
+    h.run(60 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 1);
+    ASSERT_NE(GameLayer::Instance(), nullptr);
+    GameLayer::Instance()->gameOver(true);
+    h.run(29 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 1);
+    h.run(2 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 2) << "30 s after the level";
 }
 
 }  // namespace

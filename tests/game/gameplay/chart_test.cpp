@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LevelHarness.h"
 #include "engine/platform/Log.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/gameplay/NoteChart.h"
@@ -33,10 +34,21 @@ TEST(Chart, ParsesNotesWithDefaults) {
     EXPECT_EQ((*list)[2].moveAB, "12.5");  // a bare number is taken as its text
 }
 
-TEST(Chart, TextsThatAreNotChartsAreRejected) {
-    for (const char* text : {"", "not json", "{}", "[1, 2]", R"([{"time": "soon"}])", R"([{"type": 1.5}])",
-                             R"([{"fillAB": []}])", R"([{"isAddStar": 1}])", "[{\"time\": 1}"}) {
-        EXPECT_FALSE(NoteChart::ParseNoteList(text)) << text;
+TEST(Chart, TextsThatAreNotChartsAreRejectedWithTheReason) {
+    for (const auto& [text, reason] : {
+             std::pair{"", "not JSON (syntax error at byte 1)"},
+             {"not json", "not JSON (syntax error at byte 2)"},
+             {"[{\"time\": 1}", "not JSON (syntax error at byte 13)"},
+             {"{}", "not a JSON array"},
+             {"[1, 2]", "note 0 is not an object"},
+             {R"([{"time": 1}, {"time": "soon"}])", "note 1: \"time\" is not a number"},
+             {R"([{"type": 1.5}])", "note 0: \"type\" is not an integer code"},
+             {R"([{"fillAB": []}])", "note 0: \"fillAB\" is neither a text nor a number"},
+             {R"([{"isAddStar": 1}])", "note 0: \"isAddStar\" is not a boolean"},
+         }) {
+        std::string why;
+        EXPECT_FALSE(NoteChart::ParseNoteList(text, &why)) << text;
+        EXPECT_EQ(why, reason) << text;
     }
     auto empty = NoteChart::ParseNoteList("[]");
     ASSERT_TRUE(empty);
@@ -56,21 +68,7 @@ NodeData note(float time, BlockType type, float pos, float size, std::string mov
     return n;
 }
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    int token;
-    LogCapture() {
-        token = engine::Log::addSink([this](engine::LogLevel, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~LogCapture() { engine::Log::removeSink(token); }
-    bool has(std::string_view part) const {
-        for (const auto& l : lines) {
-            if (l.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-};
+using testing::LogCapture;
 
 TEST(Chart, PrepareRewritesMovesAndDropsNotesThatCannotBeBuilt) {
     LogCapture log;
@@ -106,11 +104,13 @@ class MapTexts : public IResourceTexts {
 public:
     std::map<std::string, std::string> files;
     std::vector<std::string> asked;
+    std::vector<std::string> evicted;
     void LoadText(const std::string& path, std::function<void(std::optional<std::string>)> onLoad) override {
         asked.push_back(path);
         auto it = files.find(path);
         onLoad(it == files.end() ? std::nullopt : std::optional<std::string>(it->second));
     }
+    void EvictBrokenText(const std::string& path) override { evicted.push_back(path); }
 };
 
 class RecordingLayers : public IGameLayers {
@@ -149,6 +149,23 @@ TEST(Chart, SongEntityLoadsOrSendsThePlayerBack) {
     EXPECT_EQ(delivered, 1);
     EXPECT_EQ(texts.asked,
               (std::vector<std::string>{"Notes/good.json", "Notes/missing.json", "Notes/broken.json"}));
+    // Only the text that loaded and is no chart is dropped, so the next try fetches it again.
+    EXPECT_EQ(texts.evicted, (std::vector<std::string>{"Notes/broken.json"}));
+
+    // A caller that takes the failure itself gets the reason instead, and the log has it.
+    for (const auto& [name, reason] :
+         {std::pair{"missing", "chart Notes/missing.json did not load"},
+          {"broken", "chart Notes/broken.json is not a chart: not a JSON array"}}) {
+        LogCapture log;
+        layers.calls.clear();
+        std::string why;
+        SongEntity::Instance().getSongData(
+            name, [&](std::vector<NodeData>&) { ++delivered; }, [&](const std::string& w) { why = w; });
+        EXPECT_EQ(why, reason);
+        EXPECT_TRUE(log.has(reason)) << name;
+        EXPECT_TRUE(layers.calls.empty()) << name;
+    }
+    EXPECT_EQ(delivered, 1);
     GameplayPorts::install({});
 }
 

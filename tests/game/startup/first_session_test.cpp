@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 
+#include "engine/analytics/Analytics.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputStage.h"
@@ -13,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/ui/DrawList.h"
+#include "game/analytics/AnalyticsServices.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/startup/GameServices.h"
@@ -26,6 +28,7 @@
 #include "game/ui/SongItem.h"
 #include "game/ui/SongLayer.h"
 #include "tests/game/startup/StartupFixture.h"
+#include "tests/support/AnalyticsReceiver.h"
 
 using namespace arcroll;
 using namespace arcroll::testsupport;
@@ -249,6 +252,12 @@ TEST_P(FirstSession, GuideSongResultsSongListSongReplayThenTheLoadingScreenNextT
         EXPECT_EQ(GameLayer::lastRun().songListData.id, 1003);
         EXPECT_TRUE(GameLayer::lastRun().isEnd);
 
+        // The second three-star run asks for a rating; the player closes the prompt, then the show goes on.
+        engine::GameObject* rateClose =
+            engine::GameObject::find("Canvas_High/RateLayer(Clone)/panel/closeBtn");
+        ASSERT_NE(rateClose, nullptr) << Launch::openLayers();
+        rateClose->getComponent<engine::ui::Button>()->press();
+
         // Replay, and its results.
         ASSERT_TRUE(game.press(GameOverLayer::Instance()->gameObject(), "GameOverLayer.onClickReplay"))
             << Launch::openLayers();
@@ -282,5 +291,160 @@ INSTANTIATE_TEST_SUITE_P(Displays, FirstSession, ::testing::Values(Display::Head
                          [](const auto& info) {
                              return info.param == Display::Window ? "Window" : "Headless";
                          });
+
+}  // namespace
+
+namespace {
+
+// Every event the hub commits, as its JSON object.
+class CommittedEvents : public engine::analytics::EventSink {
+public:
+    void record(const engine::analytics::AnalyticsEvent&, const std::string& jsonText) override {
+        events.push_back(nlohmann::json::parse(jsonText));
+    }
+    std::vector<nlohmann::json> events;
+};
+
+// The uuids of `service`'s events, in order.
+std::vector<std::string> uuidsOf(const std::vector<nlohmann::json>& events, const std::string& service) {
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        if (e["service"] == service) {
+            out.push_back(e["uuid"]);
+        }
+    }
+    return out;
+}
+
+// The main stream's events with their song: "enter_ingame 1001".
+std::vector<std::string> gameEvents(const std::vector<nlohmann::json>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) {
+        if (e["service"] != "thinking" || e["kind"] != "track") {
+            continue;
+        }
+        std::string line = e["name"];
+        const auto& p = e["properties"];
+        for (const char* key : {"songname", "song_id"}) {
+            if (p.contains(key)) {
+                line += " " + p[key].dump();
+            }
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+class AnalyticsSession : public FirstSession {};
+
+// The first session again, against a loopback receiver: every event the screens send arrives once, in
+// the order tracked, with the main stream's super properties.
+TEST_P(AnalyticsSession, EveryEventOfTheScreensReachesTheReceiverOnceInOrder) {
+    testsupport::AnalyticsReceiver receiver;
+    ASSERT_TRUE(receiver.running());
+    for (const char* service : {"thinking", "firebase", "adjust"}) {
+        engine::Config::set(std::string(service) + "ReceiverUrl", receiver.url(service));
+    }
+    engine::Config::set("analyticsRetryBaseSeconds", "0.05");
+    engine::analytics::Analytics::close();
+    AnalyticDataHelper::ResetForTests();
+    AnalyticHelper::ResetForTests();
+    OpenAnalyticsHub();
+    auto committed = std::make_shared<CommittedEvents>();
+    engine::analytics::Analytics::addSink(committed);
+    {
+        Launch game(GetParam());
+        ASSERT_TRUE(game.until([] { return GameOverLayer::Instance() != nullptr; }, 400.0));
+        ASSERT_TRUE(game.press(GameOverLayer::Instance()->gameObject(), "GameOverLayer.onClickBack"));
+        ASSERT_TRUE(game.until([] { return MainLayer::Instance() && !GameOverLayer::Instance(); }, 5.0));
+        SongItem* cell = nullptr;
+        ASSERT_TRUE(game.until(
+            [&] {
+                for (auto* item : MainLayer::Instance()
+                                      ->songLayer.get()
+                                      ->gameObject()
+                                      ->getComponentsInChildren<SongItem>()) {
+                    cell = item->songData.id == 1003 ? item : cell;
+                }
+                return cell != nullptr;
+            },
+            5.0));
+        cell->onClickPlay();
+        ASSERT_TRUE(game.until([] { return GameOverLayer::Instance() != nullptr; }, 400.0));
+        // The second three-star run asks for a rating; the player closes the prompt first.
+        engine::GameObject* rateClose =
+            engine::GameObject::find("Canvas_High/RateLayer(Clone)/panel/closeBtn");
+        ASSERT_NE(rateClose, nullptr) << Launch::openLayers();
+        rateClose->getComponent<engine::ui::Button>()->press();
+        ASSERT_TRUE(game.press(GameOverLayer::Instance()->gameObject(), "GameOverLayer.onClickReplay"));
+        // The replay runs once the tap has started it; the tap's event is committed with the next
+        // frame; then everything tracked so far has arrived.
+        int framesPlaying = 0;
+        ASSERT_TRUE(game.until(
+            [&] {
+                const GameLayer* level = GameLayer::Instance();
+                framesPlaying =
+                    level && level->gameState == GameLayer::GameState::Gaming ? framesPlaying + 1 : 0;
+                return framesPlaying > 1 && receiver.deliveredCount() == committed->events.size();
+            },
+            30.0));
+    }
+    const auto tracked = committed->events;
+    engine::analytics::Analytics::close();  // the receiver goes with this test
+    const auto delivered = receiver.delivered();
+    for (const char* service : {"thinking", "firebase"}) {
+        EXPECT_EQ(uuidsOf(delivered, service), uuidsOf(tracked, service)) << service;
+    }
+    EXPECT_EQ(receiver.duplicates(), 0u);
+    EXPECT_EQ(receiver.malformed(), 0u);
+    // The results screen's settlement reports its diamonds around the screen's own events; they are
+    // counted apart.
+    std::vector<std::string> screens = gameEvents(delivered);
+    const auto gains = std::erase(screens, "gain_diamond");
+    EXPECT_EQ(gains, 2u) << "one settlement per results screen";
+    EXPECT_EQ(screens, (std::vector<std::string>{
+                           "app_install", "app_start",
+                           // the guide song, straight away, and its results
+                           "enter_ingame 1001", "nu_enter_ingame", "nu_ingame_taptoplay",
+                           "click_ingame_taptoplay 1001", "nu_enter_overpage", "enter_overpage 1001",
+                           "click_overpage_return 1001",
+                           // song 1003 from the main screen's list, its results, the replay
+                           "click_main_songstart 1003", "enter_ingame 1003", "click_ingame_taptoplay 1003",
+                           "enter_overpage 1003", "click_overpage_replay 1003", "enter_ingame 1003",
+                           "click_ingame_taptoplay 1003"}));
+    std::vector<std::string> userProperties;
+    std::vector<bool> replays;
+    for (const auto& e : delivered) {
+        if (e["service"] == "thinking") {
+            const auto& supers = e["superProperties"];
+            EXPECT_EQ(supers["abTest"], GameData::ABTestName()) << e["name"];
+            EXPECT_EQ(supers["memoryRam"], 8000000000LL / (1024 * 1024)) << e["name"];
+            EXPECT_EQ(supers["lt"], 0) << e["name"];
+        }
+        if (e["kind"] == "user_set") {
+            userProperties.push_back(e["name"]);
+        }
+        if (e["name"] == "click_main_songstart") {
+            EXPECT_EQ(e["properties"]["type"], "free");
+        }
+        if (e["name"] == "click_ingame_taptoplay") {
+            replays.push_back(e["properties"]["isReplay"]);
+        }
+    }
+    EXPECT_EQ(replays, (std::vector<bool>{false, false, true}));
+    for (const char* name : {"user_lt", "user_ab", "user_ram"}) {
+        EXPECT_NE(std::find(userProperties.begin(), userProperties.end(), name), userProperties.end())
+            << name;
+    }
+    // Firebase's replay event, its parameters as text.
+    const auto firebase = std::find_if(delivered.begin(), delivered.end(),
+                                       [](const auto& e) { return e["service"] == "firebase"; });
+    ASSERT_NE(firebase, delivered.end());
+    EXPECT_EQ((*firebase)["name"], "click_replay");
+    EXPECT_EQ((*firebase)["properties"], (nlohmann::json{{"song_id", "1003"}, {"u", "0"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, AnalyticsSession, ::testing::Values(Display::Headless),
+                         [](const auto&) { return "Headless"; });
 
 }  // namespace

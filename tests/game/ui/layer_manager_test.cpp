@@ -70,7 +70,7 @@ TEST_F(Layers, EachOpenModeHasItsRootAndRecordsItsOwnId) {
 
 TEST_F(Layers, AMissingTemplateOrAnIdOutsideTheListGivesNothing) {
     EXPECT_EQ(LayerManager::ShowLayer(Consts::Layer::KeyCollectLayer), nullptr);
-    EXPECT_EQ(LayerManager::ShowLayer(static_cast<Consts::Layer>(22)), nullptr);
+    EXPECT_EQ(LayerManager::ShowLayer(static_cast<Consts::Layer>(23)), nullptr);
     EXPECT_EQ(LayerManager::LayerName(Consts::Layer::GameReliveLayer), "GameReliveLayer");
     EXPECT_EQ(LayerManager::LayerName(Consts::Layer::LoadLayer), "LoadLayer");
     EXPECT_EQ(LayerManager::LayerName(static_cast<Consts::Layer>(-1)), "");

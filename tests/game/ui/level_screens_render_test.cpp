@@ -4,6 +4,7 @@
 // lacks a sprite.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ScreensOffscreen.h"
 #include "game/data/GlobalFunc.h"
 #include "game/ui/GameLoadLayer.h"
+#include "game/ui/LayerManager.h"
 
 namespace arcroll::testing {
 namespace {
@@ -127,12 +129,15 @@ TEST_F(LevelScreensRender, TheLoadingBarIsALitPill) {
     ScreensHarness s;
     LoadSourcesForTest restore;
     LevelLoadSources& src = LevelLoadSources::current();
-    src.loadChart = [](const std::string&, std::function<void(std::vector<NodeData>&)> onload) {
+    src.loadChart = [](const std::string&, std::function<void(std::vector<NodeData>&)> onload, LoadReport) {
         std::vector<NodeData> chart = quietChart();
         onload(chart);
     };
     std::function<void()> musicStarted;
-    src.loadMusic = [&](int, std::function<void()> started) { musicStarted = std::move(started); };
+    src.loadMusic = [&](int, std::function<void()> started, LoadReport) {
+        musicStarted = std::move(started);
+    };
+    src.realTime = [] { return 0.0; };
     s.h.progress.firstEnter = 1;  // the first level waits at 70 %
     GlobalFunc::enterGame(2001, "homepage");
     GameLoadLayer* load = GameLoadLayer::Instance();
@@ -149,6 +154,37 @@ TEST_F(LevelScreensRender, TheLoadingBarIsALitPill) {
     EXPECT_GT(top.r, bottom.r + 50);
     const glm::ivec3 track = colourAt(front->parent(), {0.9f, 0.5f});
     EXPECT_LT(track.r + track.g + track.b, 250);
+}
+
+TEST_F(LevelScreensRender, ASongThatCannotLoadLeavesTheToastOverTheMainScreen) {
+    ScreensHarness s;
+    LoadSourcesForTest restore;
+    LevelLoadSources& src = LevelLoadSources::current();
+    src.loadChart = [](const std::string&, auto, LoadReport) {};
+    src.loadMusic = [](int id, auto, LoadReport report) {
+        report.failed("the music of song " + std::to_string(id) + " did not load");
+    };
+    LayerManager::ShowLayer(Consts::Layer::MainLayer);
+    s.h.run(1);
+    GlobalFunc::enterGame(2001, "homepage");
+    s.runSeconds(0.3);  // the toast has risen part of its way
+    EXPECT_EQ(GameLoadLayer::Instance(), nullptr);
+    grab("ARCROLL_SHOT_LOAD_FAILED");
+    // The toast's message is drawn over the main screen's song list: light text on its dark band.
+    engine::GameObject* high = engine::GameObject::find("Canvas_High");
+    ASSERT_NE(high, nullptr);
+    ASSERT_EQ(high->childCount(), 1u);
+    const engine::GameObject* label = high->child(0)->findChild("Text");
+    ASSERT_NE(label, nullptr);
+    int brightest = 0;
+    int darkest = 765;
+    for (float x = 0.02f; x < 0.98f; x += 0.005f) {
+        const glm::ivec3 c = colourAt(label, {x, 0.5f});
+        brightest = std::max(brightest, c.r + c.g + c.b);
+        darkest = std::min(darkest, c.r + c.g + c.b);
+    }
+    EXPECT_GT(brightest, 600);
+    EXPECT_LT(darkest, 150);
 }
 
 }  // namespace

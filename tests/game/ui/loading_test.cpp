@@ -1,30 +1,58 @@
 #include <gtest/gtest.h>
 
 #include "ScreensHarness.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Resources.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
 #include "game/ui/GameLoadLayer.h"
+#include "game/ui/MainLayer.h"
 
 namespace arcroll::testing {
 namespace {
 
-// The loading screen with its chart and music under the test's control.
+// The packaged template `path` reads as missing while it lives.
+struct TemplateGone {
+    static void loadTemplatesRefusing(std::string refused) {
+        engine::Resources::clearCache();
+        engine::Resources::addLoader<engine::Template>(
+            [refused](const std::filesystem::path& root,
+                      std::string_view path) -> std::shared_ptr<engine::Template> {
+                auto file = engine::Resources::resolve(root, path, {".json"});
+                return file && path != refused ? engine::Template::loadFile(*file) : nullptr;
+            });
+    }
+    explicit TemplateGone(std::string path) { loadTemplatesRefusing(std::move(path)); }
+    ~TemplateGone() { loadTemplatesRefusing(""); }
+};
+
+// The loading screen with its chart, its music and its real-time clock under the test's control.
 class Loading : public ::testing::Test {
-protected:
+public:
     ScreensHarness s;
     std::function<void()> musicStarted;
+    LoadReport chartReport;
+    LoadReport musicReport;
     bool chartAtOnce = true;
+    double realTime = 1000.0;
 
     void SetUp() override {
         LevelLoadSources& src = LevelLoadSources::current();
-        src.loadChart = [this](const std::string&, std::function<void(std::vector<NodeData>&)> onload) {
+        src.loadChart = [this](const std::string&, std::function<void(std::vector<NodeData>&)> onload,
+                               LoadReport report) {
+            chartReport = std::move(report);
             std::vector<NodeData> chart{note(30.0f, BlockType::Normal, 180, 60)};
             if (chartAtOnce) {
                 onload(chart);
             }
         };
-        src.loadMusic = [this](int, std::function<void()> started) { musicStarted = std::move(started); };
+        src.loadMusic = [this](int, std::function<void()> started, LoadReport report) {
+            musicStarted = std::move(started);
+            musicReport = std::move(report);
+        };
+        src.realTime = [this] { return realTime; };
         installEnterGameHost();
+        (void)GameLoadLayer::takeLastFailure();
     }
     void TearDown() override {
         LevelLoadSources::useDefaults();
@@ -33,6 +61,49 @@ protected:
     GameLoadLayer* open(int song = 2001) {
         GlobalFunc::enterGame(song, "homepage");
         return GameLoadLayer::Instance();
+    }
+    // The chart from the game's own loader (over the test charts); music and clock stay the test's.
+    void useTheGamesChartLoader() {
+        LevelLoadSources kept = LevelLoadSources::current();
+        LevelLoadSources::useDefaults();
+        LevelLoadSources::current().loadMusic = kept.loadMusic;
+        LevelLoadSources::current().realTime = kept.realTime;
+    }
+    // The player's way in: the main screen, then a song cell.
+    GameLoadLayer* openFromMainScreen(int song = 2001) {
+        LayerManager::ShowLayer(Consts::Layer::MainLayer);
+        s.h.run(1);
+        return open(song);
+    }
+    // Whether a toast showing `text` is up.
+    static bool toastShows(const std::string& text) {
+        engine::GameObject* high = engine::GameObject::find("Canvas_High");
+        for (std::size_t i = 0; high && i < high->childCount(); ++i) {
+            engine::GameObject* t = high->child(i)->findChild("Text");
+            auto* label = t ? t->getComponent<engine::ui::Text>() : nullptr;
+            if (label && label->text == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // The player is back on the main screen with the toast, and the reason was given once.
+    void expectGaveUp(const std::string& reason, const LogCapture& log) {
+        EXPECT_EQ(GameLoadLayer::Instance(), nullptr);
+        EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::GameLoadLayer), 0);
+        EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::MainLayer), 1);
+        EXPECT_NE(MainLayer::Instance(), nullptr);
+        EXPECT_TRUE(toastShows("Songs not ready"));
+        const std::string failure = GameLoadLayer::takeLastFailure();
+        EXPECT_NE(failure.find(reason), std::string::npos) << failure;
+        EXPECT_TRUE(log.has(failure)) << failure;
+        EXPECT_EQ(GameLoadLayer::takeLastFailure(), "");
+        // Whatever arrives late finds no loading screen, and no level starts.
+        if (musicStarted) {
+            musicStarted();
+        }
+        s.runSeconds(2.0);
+        EXPECT_EQ(GameLayer::Instance(), nullptr);
     }
 };
 
@@ -77,7 +148,8 @@ TEST_F(Loading, ALaterLevelStartsASecondAfterItsPartsArrive) {
 TEST_F(Loading, WithoutMusicTheScreenStaysAtSeventyAtMost) {
     s.h.progress.firstEnter = 0;
     GameLoadLayer* load = open();
-    s.runSeconds(10.0);
+    // Frame time is not real time: a minute of frames while the real clock stands still.
+    s.runSeconds(60.0);
     EXPECT_FLOAT_EQ(load->curProgress, 70.0f);
     EXPECT_EQ(GameLayer::Instance(), nullptr);
     EXPECT_EQ(GameLoadLayer::Instance(), load);
@@ -93,32 +165,102 @@ TEST_F(Loading, EnteringWhileLoadingOnlyRecordsTheSong) {
     EXPECT_EQ(GameLoadLayer::Instance()->songId, 2001);
 }
 
-TEST_F(Loading, AMissingChartGoesBackToTheMainScreen) {
-    LevelLoadSources::useDefaults();
-    LevelLoadSources::current().loadMusic = [this](int, std::function<void()> started) {
-        musicStarted = std::move(started);
+TEST_F(Loading, AMissingOrBrokenChartGoesBackToTheMainScreenAndSaysWhy) {
+    // The game's own chart loader over the test charts: one missing, one that is not JSON.
+    for (const auto& [chart, reason] :
+         {std::pair{"no_such_chart", "chart Notes/no_such_chart.json did not load"},
+          {"not_a_chart", "chart Notes/not_a_chart.json is not a chart: not JSON (syntax error at byte"}}) {
+        SCOPED_TRACE(chart);
+        LogCapture log;
+        useTheGamesChartLoader();
+        s.h.progress.songs[2001].configNote = chart;
+        openFromMainScreen();  // the chart loader answers at once, while the screen opens
+        s.h.run(1);
+        expectGaveUp(reason, log);
+        EXPECT_TRUE(log.has(reason));
+    }
+}
+
+TEST_F(Loading, AnyLoadThatFailsEndsTheScreen) {
+    struct Case {
+        const char* name;
+        std::function<void(Loading&)> fail;
+        const char* reason;
     };
-    s.h.progress.songs[2001].configNote = "no_such_chart";
-    open();  // the chart loader answers at once: the screen closes inside enterGame
-    s.h.run(1);
-    EXPECT_EQ(GameLoadLayer::Instance(), nullptr);
-    EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::GameLoadLayer), 0);
-    // The toast tells the player why.
-    engine::GameObject* high = engine::GameObject::find("Canvas_High");
-    ASSERT_NE(high, nullptr);
-    bool toast = false;
-    for (std::size_t i = 0; i < high->childCount(); ++i) {
-        engine::GameObject* t = high->child(i)->findChild("Text");
-        auto* label = t ? t->getComponent<engine::ui::Text>() : nullptr;
-        toast = toast || (label && label->text == "Songs not ready");
+    const Case cases[] = {
+        {"music", [](Loading& t) { t.musicReport.failed("the music of song 2001 did not load"); },
+         "the music of song 2001 did not load"},
+        {"chart late", [](Loading& t) { t.chartReport.failed("chart Notes/2001.json did not load"); },
+         "chart Notes/2001.json did not load"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        chartAtOnce = false;
+        GameLoadLayer* load = openFromMainScreen();
+        ASSERT_NE(load, nullptr);
+        s.runSeconds(0.5);
+        ASSERT_EQ(GameLoadLayer::Instance(), load);
+        c.fail(*this);
+        s.h.run(1);
+        expectGaveUp(c.reason, log);
     }
-    EXPECT_TRUE(toast);
-    // The music that arrives late finds no loading screen.
-    if (musicStarted) {
+}
+
+TEST_F(Loading, ATemplateThatDoesNotLoadEndsTheScreen) {
+    for (const auto& [path, reason] :
+         {std::pair{"Prefabs/Layers/GameOverLayer",
+                    "the results screen template Prefabs/Layers/GameOverLayer"},
+          {"Prefabs/Layers/GameLayer", "the level template Prefabs/Layers/GameLayer"},
+          {"Prefabs/Games/LuoXuanArch", "the element template Prefabs/Games/LuoXuanArch"}}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        TemplateGone gone(path);
+        openFromMainScreen();
+        ASSERT_TRUE(musicStarted);
         musicStarted();
+        s.runSeconds(0.5);
+        expectGaveUp(reason, log);
     }
-    s.runSeconds(2.0);
+}
+
+TEST_F(Loading, ARunWhoseResultsScreenCannotOpenSendsThePlayerHome) {
+    ASSERT_TRUE(s.load({note(30.0f, BlockType::Normal, 180, 60)}));
+    s.tapToPlay();
+    LogCapture log;
+    TemplateGone gone("Prefabs/Layers/GameOverLayer");  // gone since the level was loaded
+    GameLayer::Instance()->gameOver(true);
+    s.h.run(1);
     EXPECT_EQ(GameLayer::Instance(), nullptr);
+    EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::GameOverLayer), 0);
+    EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::MainLayer), 1);
+    EXPECT_TRUE(log.has("GameOverLayer did not open"));
+}
+
+TEST_F(Loading, NothingMovingForTwentyRealSecondsEndsTheScreen) {
+    LogCapture log;
+    chartAtOnce = false;
+    s.h.progress.firstEnter = 0;
+    GameLoadLayer* load = openFromMainScreen();
+    ASSERT_NE(load, nullptr);
+    s.runSeconds(1.0);  // the pools fill
+    ASSERT_FLOAT_EQ(load->curProgress, 30.0f);
+    // A slow download that keeps moving holds the screen for as long as it takes.
+    for (int i = 1; i <= 6; ++i) {
+        realTime += 15.0;
+        musicReport.progress(i / 10.0f);
+        s.h.run(1);
+    }
+    ASSERT_EQ(GameLoadLayer::Instance(), load);
+    // A repeated fraction is no progress: 19 s pass, then one more.
+    realTime += 10.0;
+    musicReport.progress(0.6f);
+    realTime += 9.0;
+    s.h.run(1);
+    ASSERT_EQ(GameLoadLayer::Instance(), load);
+    realTime += 1.0;
+    s.h.run(1);
+    expectGaveUp("no load moved for 20 s of real time, still waiting for the chart, the music", log);
 }
 
 TEST_F(Loading, ALevelAlreadyRunningSendsTheLoadBackToTheMainScreen) {

@@ -201,9 +201,10 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs");
     EXPECT_FLOAT_EQ(main->img_set.get()->color.a, 1.0f);
     EXPECT_FLOAT_EQ(main->img_song.get()->color.a, 0.0f);
-    EXPECT_FALSE(main->setLayer);  // the settings screen has no template yet
+    ASSERT_TRUE(main->setLayer);  // the settings screen, in the content root as a tab
+    EXPECT_EQ(main->setLayer.get()->gameObject()->parent(), main->childRoot.get()->gameObject());
     EXPECT_FALSE(songs->gameObject()->activeSelf());
-    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 1u);
+    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 2u);
 
     main->onClickTab(MainLayer::Shop);
     EXPECT_EQ(spriteOf(*main, "btn_shop/Image"), "sc_bn_shop_l");
@@ -212,7 +213,8 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
     EXPECT_EQ(sounds.count("switch_page"), 3);  // the song list exists now: the switch is heard
     EXPECT_EQ(main->songLayer.get(), songs);    // shown again, not made anew
     EXPECT_TRUE(songs->gameObject()->activeSelf());
-    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 1u);
+    EXPECT_FALSE(main->setLayer.get()->gameObject()->activeSelf());
+    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 2u);
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs_xz");
     main->onClickTab(7);  // no such tab: icons reset, nothing opens
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs");

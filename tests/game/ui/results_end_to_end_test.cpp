@@ -76,8 +76,9 @@ protected:
         GameplayPorts::install(ports);
         installEnterGameHost();
         // The next song is still on its way when the loading screen opens.
-        LevelLoadSources::current().loadChart = [](const std::string&, auto) {};
-        LevelLoadSources::current().loadMusic = [](int, auto) {};
+        LevelLoadSources::current().loadChart = [](const std::string&, auto, auto) {};
+        LevelLoadSources::current().loadMusic = [](int, auto, auto) {};
+        LevelLoadSources::current().realTime = [] { return 0.0; };  // no give-up while it waits
         PoolManager& pools = PoolManager::Instance();
         pools.Clear();
         for (const char* name :

@@ -5,6 +5,7 @@
 
 #include "MenuHarness.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/data/EMessageType.h"
 #include "game/ui/RewardLayer.h"
@@ -241,16 +242,18 @@ TEST_F(ResultsScreen, ReplayTracksBothStreams) {
     EXPECT_EQ(find(kScreen), nullptr);
 }
 
-// The packaged resources with a stand-in rating prompt (its real template comes with the settings).
-class ResultsWithRatingPrompt : public ResultsScreen {
+// The packaged resources with the real rating prompt.
+using ResultsWithRatingPrompt = ResultsScreen;
+
+// The packaged resources without the rating prompt's template.
+class ResultsWithoutRatingPrompt : public ResultsScreen {
 protected:
     void SetUp() override {
         ResultsScreen::SetUp();
         root_ = dir_ / "Resources";
         std::filesystem::copy(std::string(ARCROLL_ASSETS_DIR) + "/Resources", root_,
                               std::filesystem::copy_options::recursive);
-        std::ofstream(root_ / "Prefabs/Layers/RateLayer.json")
-            << R"({"components": [{"type": "RectTransform"}, {"type": "LayerBase", "fields": {"mOpenMode": 2}}]})";
+        std::filesystem::remove(root_ / "Prefabs/Layers/RateLayer.json");
         engine::Resources::setRoot(root_);
         engine::Resources::clearCache();
     }
@@ -270,7 +273,9 @@ TEST_F(ResultsWithRatingPrompt, TheSecondThreeStarRunAsksOnceAndTheShowWaitsForI
     runSeconds(3.0);
     EXPECT_FALSE(GameData::IsShowRate());
     EXPECT_FALSE(active(std::string(kScreen) + "/stars/slot1/star"));
-    engine::MessageBus::shared().send(EMessageType::RateLayerClose);
+    find("Canvas_High/RateLayer(Clone)/panel/closeBtn")->getComponent<engine::ui::Button>()->press();
+    run();
+    EXPECT_EQ(find("Canvas_High/RateLayer(Clone)"), nullptr);
     auto first = runUntilActive(std::string(kScreen) + "/stars/slot1/star", 3.0);
     ASSERT_TRUE(first.has_value());
     // A second close (the prompt opened from the settings) does not replay the show.
@@ -291,7 +296,7 @@ TEST_F(ResultsWithRatingPrompt, OnlyTheSecondThreeStarRunAsks) {
     }
 }
 
-TEST_F(ResultsScreen, WithoutAPromptTemplateTheShowKeepsItsSchedule) {
+TEST_F(ResultsWithoutRatingPrompt, WithoutAPromptTemplateTheShowKeepsItsSchedule) {
     GameData::SetIsShowRate(true);
     GameData::SetlocalThreeStarCnt(1);
     ASSERT_NE(open(runOf(1002, 3, 0)), nullptr);

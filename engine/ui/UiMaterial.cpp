@@ -1,0 +1,45 @@
+#include "engine/ui/UiMaterial.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/Resources.h"
+
+namespace engine::ui {
+
+std::shared_ptr<UiMaterial> UiMaterial::parse(std::string_view path, std::string_view text) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) {
+        return nullptr;
+    }
+    auto out = std::make_shared<UiMaterial>();
+    out->path = std::string(path);
+    const auto gray = json.find("grayscale");
+    out->grayscale = gray != json.end() && gray->is_boolean() && gray->get<bool>();
+    return out;
+}
+
+void registerMaterialLoader() {
+    if (Resources::hasLoader<UiMaterial>()) {
+        return;
+    }
+    Resources::addLoader<UiMaterial>([](const std::filesystem::path& root, std::string_view path) {
+        std::shared_ptr<UiMaterial> out;
+        const auto file = Resources::resolve(root, path, {".json"});
+        if (!file) {
+            return out;
+        }
+        std::ifstream in(*file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        out = UiMaterial::parse(path, text);
+        if (!out) {
+            Log::warning("UiMaterial: '" + std::string(path) + "' is not a material");
+        }
+        return out;
+    });
+}
+
+}  // namespace engine::ui
