@@ -50,6 +50,11 @@ void WindowInput::handleEvent(const void* raw) {
                         fullscreenRequested_ = true;
                     }
                     break;
+                case SDLK_F12:
+                    if (down && !e.key.repeat) {
+                        devPanelRequested_ = true;
+                    }
+                    break;
                 default:
                     break;
             }
@@ -99,6 +104,12 @@ bool WindowInput::takePauseRequest() {
 bool WindowInput::takeFullscreenRequest() {
     const bool asked = fullscreenRequested_;
     fullscreenRequested_ = false;
+    return asked;
+}
+
+bool WindowInput::takeDevPanelRequest() {
+    const bool asked = devPanelRequested_;
+    devPanelRequested_ = false;
     return asked;
 }
 

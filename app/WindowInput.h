@@ -9,7 +9,8 @@ namespace arcroll::app {
 // The window's pointer: mouse drag and touch as they are, and the arrow keys
 // and a gamepad stick as the same horizontal drag, so every way of steering
 // reaches the game through one pointer. Also reports the pause requests
-// (Escape, P, a gamepad's Start button) and F11 for fullscreen.
+// (Escape, P, a gamepad's Start button), F11 for fullscreen and F12 for the
+// developer panel.
 class WindowInput : public engine::input::IInputSource {
 public:
     // Pixels per second the arrow keys or a full stick drag the pointer.
@@ -25,6 +26,8 @@ public:
     bool takePauseRequest();
     // F11 was pressed since the last call.
     bool takeFullscreenRequest();
+    // F12 (the developer panel) was pressed since the last call.
+    bool takeDevPanelRequest();
 
     engine::input::PointerState poll() override;
     bool tookOtherInput() override;
@@ -40,6 +43,7 @@ private:
     bool steering_ = false;
     bool pauseRequested_ = false;
     bool fullscreenRequested_ = false;
+    bool devPanelRequested_ = false;
     bool otherInput_ = false;  // a key, a pad button or the stick since the last poll
     float dt_ = 1.0f / 60.0f;
 };

@@ -23,6 +23,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
+#include "game/ui/GMLayer.h"
 
 namespace {
 
@@ -167,6 +168,9 @@ int runWindowed(const Options& options) {
         }
         if (events.resized) {
             fitScreen();
+        }
+        if (input.takeDevPanelRequest()) {
+            arcroll::GMLayer::Toggle();
         }
         if (input.takePauseRequest()) {
             session.togglePause();

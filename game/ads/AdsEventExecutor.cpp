@@ -13,7 +13,8 @@ engine::Ref<AdsEventExecutor> s_instance;
 }
 
 std::mutex& AdsEventExecutor::queueLock() {
-    static std::mutex lock;
+    // Constant-initialised, so it outlives the bridge's worker, which may still hand in a message at exit.
+    static constinit std::mutex lock;
     return lock;
 }
 
@@ -34,6 +35,11 @@ void AdsEventExecutor::ExecuteInUpdate(std::function<void()> action) {
     std::lock_guard guard(queueLock());
     adEventsQueue.push_back(std::move(action));
     adEventsQueueEmpty = false;
+}
+
+bool AdsEventExecutor::HasQueued() {
+    std::lock_guard guard(queueLock());
+    return !adEventsQueueEmpty;
 }
 
 void AdsEventExecutor::awake() {
@@ -69,6 +75,10 @@ void AdsEventExecutor::update() {
 void AdsEventExecutor::onDestroy() {
     if (s_instance.get() == this) {
         s_instance = nullptr;
+        // What is still queued belongs to a game that is gone.
+        std::lock_guard guard(queueLock());
+        adEventsQueue.clear();
+        adEventsQueueEmpty = true;
     }
 }
 

@@ -19,6 +19,8 @@ public:
     static AdsEventExecutor* Instance();
     // Queues `action` for the next frame; callable from any thread.
     static void ExecuteInUpdate(std::function<void()> action);
+    // Whether actions wait for the next frame; callable from any thread.
+    static bool HasQueued();
 
     static inline std::vector<std::function<void()>> adEventsQueue;
     static inline bool adEventsQueueEmpty = true;

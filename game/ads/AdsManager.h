@@ -5,28 +5,33 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/MessageBus.h"
 #include "game/ads/AdnManager.h"
 #include "game/data/AdType.h"
 
 namespace arcroll {
 
-// The ad facade the screens call. Ads are off for every player: a rewarded
-// action is granted at once, interstitial and app-open ads are never asked
-// for, and while `isNoAds` (a setting of the facade's object) is on banners
-// are neither shown nor hidden.
+// The ad facade the screens call. Ads are off for every player (the no-ads
+// flag): a rewarded action is granted at once, interstitial and app-open ads
+// are never asked for. With the flag off, requests less than 3 s apart are
+// dropped, and a rewarded ad that has not loaded yet shows the waiting ring. Banners and the native ads two
+// screens show run through the bridge; while `isNoAds` (a setting of the facade's object, off unless a scene
+// sets it) is on, banners are neither shown nor hidden.
 class AdsManager : public engine::Component {
 public:
     // The facade, found on first use (created on its own kept object when the scene has none).
     static AdsManager* Instance();
 
-    // Installs the bridge (this build: the base bridge, which shows nothing).
+    // Installs the bridge to the mediation service, starts it, and starts the revenue helper.
     void Init();
-    // Grants the reward of `type` to `src` at once.
+    // Grants the reward of `type` to `src` at once (no-ads flag), else asks for a rewarded ad.
     void ShowRewardAds(AdType type, IAdRewarded* src);
-    // Interstitials are never shown: returns at once.
+    // Returns at once with the no-ads flag, else shows an interstitial when one is ready.
     void ShowInterstitialVideo(AdType type, const std::string& showType);
-    // App-open ads are never shown: returns at once.
+    // Returns at once with the no-ads flag, else shows an app-open ad when one is ready.
     void ShowOpenAd();
+    // The waiting ring closed: shows the rewarded ad if it has loaded since, else tells the source it failed.
+    void OnRewardWaitEnded();
     // Asks the bridge for the banner (not while isNoAds or when banners are not allowed).
     void ShowBanner();
     // Takes the banner down under the same condition.
@@ -38,14 +43,21 @@ public:
     // The application gained or lost focus: remembers when it left, closes the
     // welcome screen and, coming back, shows the banner the game wanted.
     void OnApplicationFocus(bool focus);
+    // Holds (false) or releases (true) the game's sound and clock around an ad.
+    void ToggleGameActivities(bool isActive);
 
     AdType rewardType = AdType::FreeRevive;
     AdType interType = AdType::FreeRevive;
     IAdRewarded* source = nullptr;
-    bool isNoAds = true;
+    std::chrono::system_clock::time_point adsTime{};
+    bool isNoAds = false;
     bool allowBanner = true;
     bool isRewarded = false;
     bool IsBannerShow = false;
+    // A rewarded request waits for its ad to load.
+    bool waitingForReward = false;
+    // Ad requests closer together than this are dropped.
+    static constexpr std::chrono::seconds kThrottle{3};
     std::chrono::system_clock::time_point lastDateTime = std::chrono::system_clock::now();
 
     static inline std::unique_ptr<AdnManager> adMgr;
@@ -57,6 +69,11 @@ public:
 protected:
     void awake() override;
     void onDestroy() override;
+
+private:
+    // True (logged) when the last request was less than kThrottle ago; else remembers now.
+    bool Throttled();
+    engine::ListenerToken waitListener_ = 0;
 };
 
 }  // namespace arcroll

@@ -10,6 +10,7 @@
 #include "game/startup/LiuHaiUtil.h"
 #include "game/startup/NativeManager.h"
 #include "game/startup/PlatformUtil.h"
+#include "game/ui/AdScreens.h"
 
 namespace arcroll {
 
@@ -49,6 +50,7 @@ engine::GameObject* createFirstScene(int playSongId) {
     if (canvas && !canvas->getComponent<CanvasInput>()) {
         canvas->addComponent<CanvasInput>();
     }
+    placeAdScreens();
     engine::GameObject* global = engine::GameObject::create("GlobalComponent");
     auto* component = global->addComponent<GlobalComponent>();
     component->Canvas = canvas;

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "game/ads/AdsManager.h"
+#include "game/ads/AdsMessages.h"
 #include "game/ui/LayerManager.h"
 
 namespace arcroll {
@@ -37,6 +38,13 @@ void LoadLayer::registerComponent() {
 void LoadLayer::awake() {
     s_instance = this;
     AdsManager::canShowOpenAdOnStart = false;
+    engine::Ref<LoadLayer> self(this);
+    adLoadListener_ =
+        engine::MessageBus::shared().addListener(AdsMessages::AdLoadSucceed, [self](const std::any&) {
+            if (LoadLayer* me = self.get()) {
+                me->OnOpenLoadSucceed();
+            }
+        });
     if (!rootLst.empty()) {
         shownRoot = pickVariant(rootLst.size());
         for (std::size_t i = 0; i < rootLst.size(); ++i) {
@@ -86,6 +94,7 @@ void LoadLayer::OnOpenLoadSucceed() {
 }
 
 void LoadLayer::onDestroy() {
+    engine::MessageBus::shared().removeListener(adLoadListener_);
     if (s_instance.get() == this || !s_instance) {
         s_instance = nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/scene/MessageBus.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Task.h"
 #include "engine/ui/RectTransform.h"
@@ -47,6 +48,7 @@ protected:
 private:
     engine::Task switchToMain();
     bool switching_ = false;
+    engine::ListenerToken adLoadListener_ = 0;
 };
 
 }  // namespace arcroll

@@ -1,5 +1,6 @@
 #include "game/ui/MainScreens.h"
 
+#include "game/ui/AdScreens.h"
 #include "game/ui/GuideLayer.h"
 #include "game/ui/LoadLayer.h"
 #include "game/ui/MainLayer.h"
@@ -17,6 +18,7 @@ void registerMainScreens() {
         WelComeLayer::registerComponent();
         GuideLayer::registerComponent();
         ShopLayer::registerComponent();
+        registerAdScreens();
         return true;
     }();
     (void)done;
