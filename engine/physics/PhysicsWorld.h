@@ -30,6 +30,8 @@ public:
 
     // Registers `c` (a collider belongs to at most one world; it leaves on destruction).
     void add(Collider& c);
+    // Room for `count` more colliders, so that objects coming out in play do not grow the list.
+    void reserve(std::size_t count) { colliders_.reserve(colliders_.size() + count); }
     // Unregisters `c`; its contacts are forgotten.
     void remove(Collider& c);
 

@@ -30,6 +30,27 @@ Scene::Scene() : impl_(std::make_unique<Impl>()) {
     impl_->hierarchyScratch.reserve(64);
 }
 
+void Scene::reserveComponents(std::size_t count) {
+    impl_->componentRoom = count;
+    keepComponentRoom();
+}
+
+void Scene::keepComponentRoom() {
+    // In one frame as many may come as are out, and the slots of those leaving stay until
+    // the frame ends: at least twice the count is kept free. Topping up gives three times
+    // the count, so play (at most the count out) never brings the room under twice again.
+    const std::size_t count = impl_->componentRoom;
+    auto keep = [count](std::vector<Component*>& list) {
+        if (list.capacity() < list.size() + 2 * count) {
+            list.reserve(list.size() + 3 * count);
+        }
+    };
+    keep(components_);
+    keep(impl_->lateComponents);
+    keep(impl_->pendingStart);
+    keep(impl_->doomedComponents);
+}
+
 Scene::~Scene() {
     clear();
     if (g_current == this) {
@@ -264,6 +285,7 @@ void Scene::flushDestroyed() {
     auto& objects = impl_->doomedObjects;
     auto& comps = impl_->doomedComponents;
     if (objects.empty() && comps.empty()) {
+        keepComponentRoom();
         return;
     }
     // Every hook runs before any memory goes, so a hook may still look at
@@ -358,6 +380,9 @@ void Scene::flushDestroyed() {
     objects.clear();
     comps.clear();
     compact();
+    // Objects made since the reservation (a level entered after its loading screen) used
+    // some of the room: it is restored here, on a frame that made them, not on a spawn.
+    keepComponentRoom();
 }
 
 void Scene::compact() {

@@ -61,6 +61,11 @@ public:
     // Destroys every object now, hooks included (the Engine's shutdown).
     void clear();
 
+    // Room for up to `count` components at once that are made and destroyed while the
+    // scene runs (pooled objects that get a fresh component each time they come out), so
+    // the update list, the pending starts and the destroyed ones do not grow in the middle
+    // of play. The room is kept: the end of a frame that used it for other objects restores it.
+    void reserveComponents(std::size_t count);
     // Number of components in the scene that are not destroyed (for tests and stats).
     std::size_t componentCount() const;
     // Number of tasks that are still running or waiting.
@@ -90,6 +95,8 @@ private:
     void markDestroyed(GameObject* o);
     void markDestroyed(Component* c);
     void compact();
+    // Tops the component lists up to the reserved room.
+    void keepComponentRoom();
     detail::TaskScheduler& scheduler();
     // Runs one hook, logging a failure with the class and hook name.
     static void callHook(Component* c, void (Component::*hook)(), const char* name);

@@ -17,6 +17,7 @@ struct Scene::Impl {
     std::vector<Component*> hierarchyScratch;  // refreshHierarchy's working list
     std::vector<GameObject*> subtreeScratch;   // flushDestroyed's working list
     bool holes = false;                        // the lists have null slots
+    std::size_t componentRoom = 0;             // components out at once (reserveComponents)
 };
 
 }  // namespace engine

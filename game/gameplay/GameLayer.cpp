@@ -91,6 +91,9 @@ void GameLayer::init(int songID, const std::string& _enter_type, std::vector<Nod
     IPlayerProgress& progress = ports.playerProgress();
     isShowKey = true;
     mIsGetKey = false;
+    // Every element out is a child of the track: room for all of them now, not in play.
+    if (auto* parent = blockTrans.get())
+        parent->gameObject()->reserveChildren(PoolManager::Instance().mostOutAtOnce());
     if (auto row = progress.getDataBySongId(songID)) {
         songListData = *row;
     } else {

@@ -5,9 +5,11 @@
 #include <map>
 #include <vector>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Resources.h"
+#include "engine/scene/Scene.h"
 #include "game/gameplay/BlockScript.h"
 #include "game/gameplay/GameplayComponents.h"
 #include "game/gameplay/NoteMath.h"
@@ -238,12 +240,20 @@ void PoolManager::PrepareFor(const std::vector<NodeData>& chart) {
         most = std::max(most, now);
     }
     load["star"].second = stars;
+    int mostOut = 0;  // an upper bound: the pools' peaks need not fall together
     for (const auto& [name, counts] : load) {
         PoolUtils& p = pool(name);
         const int missing = counts.second - static_cast<int>(p.size());
         if (missing > 0)
             p.PoolExpansion(missing);
+        mostOut += counts.second;
     }
+    // Each element out gets a fresh BlockScript and enters the physics world: their lists
+    // make room for them now.
+    _mostOut = static_cast<std::size_t>(mostOut);
+    if (engine::Scene* scene = engine::Scene::current())
+        scene->reserveComponents(_mostOut);
+    engine::physics::PhysicsWorld::main().reserve(_mostOut);
     // A spiral's arrays only ever grow: one build at the widest spiral of the chart sizes them now.
     if (widestSpiral.AngleArea > 0.0f) {
         widestSpiral.TotalLenth = 1.0f;

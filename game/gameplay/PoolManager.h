@@ -84,6 +84,8 @@ public:
     // its spawn, three seconds ahead, to its latest removal; decoys included; one star per
     // star note, as stars are renamed and never come back), so that no pool runs dry in play.
     void PrepareFor(const std::vector<NodeData>& chart);
+    // The most elements the last prepared chart can have out at once (an upper bound).
+    std::size_t mostOutAtOnce() const { return _mostOut; }
     // Instances the pools have made (in the queues or out in play).
     std::size_t instancesPooled() const;
 
@@ -93,6 +95,7 @@ public:
 private:
     PoolUtils& pool(std::string_view prefName);
     engine::Ref<engine::GameObject> mPoolRoot;
+    std::size_t _mostOut = 0;
 };
 
 }  // namespace arcroll

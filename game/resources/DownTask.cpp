@@ -1,5 +1,7 @@
 #include "game/resources/DownTask.h"
 
+#include <utility>
+
 #include "engine/platform/Log.h"
 #include "game/resources/ResmgrNative.h"
 
@@ -14,18 +16,45 @@ DownTask::DownTask(std::string url_, std::string path_, std::string tag_, bool d
       onProgress(std::move(progress_)),
       download(download_) {}
 
-void DownTask::AddLoadListener(LoadCallback listener) {
-    onload = std::move(listener);
+void DownTask::Join(std::string tag_, LoadCallback onLoad, ProgressCallback onProgress_) {
+    joined.push_back({std::move(tag_), std::move(onLoad), std::move(onProgress_)});
 }
 
-void DownTask::AddProgressListener(ProgressCallback listener) {
-    onProgress = std::move(listener);
+bool DownTask::HasProgressListener() const {
+    if (onProgress) {
+        return true;
+    }
+    for (const auto& c : joined) {
+        if (c.onProgress) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void DownTask::OnProgress(float value) {
     progress = value;
     if (onProgress) {
         onProgress(value);
+    }
+    for (const auto& c : joined) {
+        if (c.onProgress) {
+            c.onProgress(value);
+        }
+    }
+}
+
+void DownTask::Deliver(const RequestPtr& request) {
+    // Taken out first: a callback may queue this URL again, and that request is a new one.
+    LoadCallback first = std::exchange(onload, nullptr);
+    auto rest = std::exchange(joined, {});
+    if (first) {
+        first(request, tag);
+    }
+    for (auto& c : rest) {
+        if (c.onload) {
+            c.onload(request, c.tag);
+        }
     }
 }
 

@@ -44,11 +44,23 @@ public:
     int loggedPercent = -1;  // the progress last written to the log, in whole per cent
     DownloadExpectation expect;
 
-    // Subscribes `listener` (replacing the earlier one).
-    void AddLoadListener(LoadCallback listener);
-    void AddProgressListener(ProgressCallback listener);
-    // Records and forwards the progress.
+    // A later request of the same file, answered together with the first: every caller
+    // waits on its own callbacks, and none may be left without an answer.
+    struct Caller {
+        std::string tag;
+        LoadCallback onload;
+        ProgressCallback onProgress;
+    };
+    std::vector<Caller> joined;
+
+    // Adds a caller to this request (its own tag comes back to it).
+    void Join(std::string tag, LoadCallback onLoad, ProgressCallback onProgress);
+    // True when some caller listens to the progress.
+    bool HasProgressListener() const;
+    // Records the progress and forwards it to every caller.
     void OnProgress(float value);
+    // Answers every caller once: onload(request, its tag).
+    void Deliver(const RequestPtr& request);
     // Marks the task done and calls onload(request, path).
     void OnLoad(const RequestPtr& request);
 };

@@ -317,8 +317,17 @@ void ResmgrNative::Load(const std::string& url, const std::string& path, const s
     }
     auto it = taskList.find(url);
     if (it != taskList.end()) {
-        it->second->AddLoadListener(std::move(onLoad));
-        it->second->AddProgressListener(std::move(onProgress));
+        DownTask& running = *it->second;
+        if (running.path != path || running.download != remote) {
+            // One answer cannot stand for two different files (with no server every remote
+            // URL is the same): this caller fails now instead of receiving the wrong bytes.
+            engine::Log::error("(Res)Refused a second file under one URL: " + path + " (" + url + ")");
+            if (onLoad) {
+                onLoad(nullptr, tag);
+            }
+            return;
+        }
+        running.Join(tag, std::move(onLoad), std::move(onProgress));
         return;
     }
     auto t = std::make_shared<DownTask>(url, path, tag, remote, std::move(onLoad), std::move(onProgress));
@@ -417,12 +426,8 @@ void ResmgrNative::dropRunner(size_t index) {
     auto t = owned->task;
     deleteTemp(*t);
     taskList.erase(t->url);
-    if (t->onProgress) {
-        t->OnProgress(0.0f);
-    }
-    if (t->onload) {
-        t->onload(nullptr, t->tag);
-    }
+    t->OnProgress(0.0f);
+    t->Deliver(nullptr);
 }
 
 void ResmgrNative::deleteTemp(const DownTask& t) const {
@@ -507,26 +512,20 @@ bool ResmgrNative::stepRunner(size_t& i) {
             deleteTemp(*t);
             taskList.erase(t->url);
             ++taskState.downloadcount;
-            if (t->onProgress) {
-                t->OnProgress(0.0f);
-            }
+            t->OnProgress(0.0f);
         } else {
             taskList.erase(t->url);
             ++taskState.downloadcount;
-            if (t->onProgress) {
-                t->OnProgress(www->downloadProgress());
-            }
+            t->OnProgress(www->downloadProgress());
         }
-        if (t->onload) {
-            t->onload(www, t->tag);
-        }
+        t->Deliver(www);
         if (t->download) {
             GameLog::Debug("(GameLog)=> 下载完成 {0} : {1}", www->url(), www->downloadProgress());
         }
         return true;  // one delivery per frame
     }
     auto t = r.task;
-    if (t->onProgress) {
+    if (t->HasProgressListener()) {
         const float progress = www->downloadProgress();
         t->OnProgress(progress);
         // One line per whole per cent, not one per frame: each line is a write to the log
@@ -544,12 +543,8 @@ bool ResmgrNative::stepRunner(size_t& i) {
         deleteTemp(*t);
         taskList.erase(t->url);
         ++taskState.downloadcount;
-        if (t->onProgress) {
-            t->OnProgress(last->downloadProgress());
-        }
-        if (t->onload) {
-            t->onload(last, t->tag);
-        }
+        t->OnProgress(last->downloadProgress());
+        t->Deliver(last);
         if (t->download) {
             GameLog::Debug("(GameLog)=> 下载超过三次结束 {0} : {1}", t->path, last->downloadProgress());
         }

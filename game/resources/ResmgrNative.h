@@ -133,7 +133,8 @@ public:
     // against what the server announced.
     void Download(const std::string& group, const std::string& path, DownCallback onDown,
                   ProgressCallback onProgress);
-    // The queue's only entrance; a URL already queued only takes over the callbacks.
+    // The queue's only entrance. A second request of a URL already queued joins it: one
+    // request, and every caller is answered.
     void Load(const std::string& url, const std::string& path, const std::string& tag, LoadCallback onLoad,
               ProgressCallback onProgress, bool remote, DownloadExpectation expect = {});
     // The server's URL of `path` (remoteurl with "{0}" replaced, "//" made "/").

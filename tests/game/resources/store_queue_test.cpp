@@ -69,20 +69,56 @@ TEST_F(Queue, FiveRunAndOneRequestIsDeliveredPerFrame) {
     EXPECT_TRUE(store().taskFinished);
 }
 
-TEST_F(Queue, SecondLoadOfTheSameUrlTakesOverTheCallbacks) {
-    int first = 0;
-    int second = 0;
+TEST_F(Queue, RequestsOfOneUrlShareOneRequestAndEveryCallerIsAnswered) {
+    // Two callers of one file (the remote comparison and a download's list check ask for the
+    // same group list): one request, each caller answered once with its own tag.
+    std::vector<std::string> answered;
     float progress = -1;
-    store().LoadFromRemote(
-        "q/1.txt", "a", [&](const RequestPtr&, const std::string&) { ++first; }, nullptr, false);
-    store().LoadFromRemote(
-        "q/1.txt", "b", [&](const RequestPtr&, const std::string&) { ++second; },
-        [&](float p) { progress = p; }, false);
+    for (const char* tag : {"a", "b", "c"}) {
+        store().LoadFromRemote(
+            "q/1.txt", tag,
+            [&](const RequestPtr& r, const std::string& t) {
+                ASSERT_TRUE(r);
+                EXPECT_EQ(r->data(), "file 1");
+                answered.push_back(t);
+            },
+            tag[0] == 'b' ? ProgressCallback([&](float p) { progress = p; }) : nullptr, false);
+    }
     EXPECT_EQ(store().task.size(), 1u);
-    ASSERT_TRUE(frames([&] { return store().taskFinished && second > 0; }));
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(second, 1);
+    EXPECT_EQ(store().taskState.taskcount, 1);
+    ASSERT_TRUE(frames([&] { return answered.size() >= 3; }));
+    frame();
+    EXPECT_EQ(answered, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_FLOAT_EQ(progress, 1.0f);
+
+    // A failure reaches every caller too.
+    int failed = 0;
+    for (int i = 0; i < 2; ++i) {
+        store().LoadFromRemote(
+            "q/missing.txt", "", [&](const RequestPtr& r, const std::string&) { failed += r->hasError(); },
+            nullptr, false);
+    }
+    ASSERT_TRUE(frames([&] { return failed >= 2; }));
+    frame();
+    EXPECT_EQ(failed, 2);
+}
+
+TEST_F(Queue, TwoFilesUnderOneUrlFailTheSecondAtOnceAndKeepTheFirst) {
+    // With no server every remote URL is the same: a chart and its song must not share one
+    // answer, and neither caller may wait for ever.
+    store().remoteurl = server_->baseUrl() + "/q/2.txt";
+    std::string chart = "unanswered";
+    std::string song = "unanswered";
+    store().LoadFromRemote(
+        "q/chart.bytes", "", [&](const RequestPtr& r, const std::string&) { chart = r ? r->data() : "null"; },
+        nullptr, false);
+    store().LoadFromRemote(
+        "q/song.mp3", "", [&](const RequestPtr& r, const std::string&) { song = r ? r->data() : "null"; },
+        nullptr, false);
+    EXPECT_EQ(song, "null");
+    EXPECT_TRUE(log.contains("(Res)Refused a second file under one URL: q/song.mp3"));
+    ASSERT_TRUE(frames([&] { return chart != "unanswered"; }));
+    EXPECT_EQ(chart, "file 2");
 }
 
 TEST_F(Queue, TooLittleMemoryDropsTheRequestAndAFailedProbeIsNoFailure) {

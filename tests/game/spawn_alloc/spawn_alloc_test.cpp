@@ -100,23 +100,26 @@ TEST(SpawnAllocations, FramesThatSpawnElementsAllocateNothing) {
     int spawnFrames = 0;
     int framesThatAllocated = 0;
     long mostInOneFrame = 0;
+    float firstAllocatedAt = -1.0f;
     const std::size_t made = PoolUtils::instancesCreated();
     for (int frame = 0; frame < 120 * 30 && !h.level->songBlockList.empty(); ++frame) {
         const std::size_t before = h.level->songBlockList.size();
         h.run();
         const long allocations = inUpdate;
-        // The scene's own lists of components still grow to their working size in the first
-        // spawns; from then on a spawn takes nothing from the heap.
-        if (h.level->songBlockList.size() < before && h.clockNow() > 2.0f) {
+        // From the first spawn on: the scene's own lists of components were sized in loading.
+        if (h.level->songBlockList.size() < before) {
             ++spawnFrames;
             framesThatAllocated += allocations > 0;
+            if (allocations > 0 && firstAllocatedAt < 0)
+                firstAllocatedAt = h.clockNow();
             mostInOneFrame = std::max(mostInOneFrame, allocations);
         }
         if (PlayerScript* ball = PlayerScript::Instance(); ball && ball->isDie)
             ball->relive();
     }
     EXPECT_GT(spawnFrames, 100);
-    EXPECT_EQ(framesThatAllocated, 0) << "the worst made " << mostInOneFrame << " allocations";
+    EXPECT_EQ(framesThatAllocated, 0)
+        << "the worst made " << mostInOneFrame << " allocations, the first at " << firstAllocatedAt << " s";
     EXPECT_EQ(PoolUtils::instancesCreated(), made);  // no pool ran dry
     engine::input::Input::setSource(nullptr);
 }
