@@ -15,6 +15,7 @@ void WindowInput::handleEvent(const void* raw) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
+                pressedSincePoll_ = true;
                 mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_;
             }
             break;
@@ -97,7 +98,9 @@ bool WindowInput::takeFullscreenRequest() {
 }
 
 engine::input::PointerState WindowInput::poll() {
-    if (mouseDown_) {
+    const bool pressed = mouseDown_ || pressedSincePoll_;
+    pressedSincePoll_ = false;
+    if (pressed) {
         steering_ = false;
         return {true, mouse_};
     }

@@ -32,6 +32,9 @@ private:
     glm::vec2 scale_{1.0f, 1.0f};
     glm::vec2 mouse_{0.0f};
     bool mouseDown_ = false;
+    // A press since the last poll: a click whose press and release both land between two
+    // frames still holds the pointer down for one frame, and is released on the next.
+    bool pressedSincePoll_ = false;
     bool left_ = false;
     bool right_ = false;
     float stick_ = 0.0f;

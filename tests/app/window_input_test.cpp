@@ -44,6 +44,22 @@ TEST(WindowInput, MouseDragReachesThePointerInScreenPixels) {
     EXPECT_FALSE(input.poll().pressed);
 }
 
+// A quick click can press and release between two frames: the frame after still sees
+// the pointer down where it was pressed, and the frame after that sees it released.
+TEST(WindowInput, AClickWithinOneFrameIsHeldForOneFrame) {
+    WindowInput input;
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, 100, 300);
+    input.handleEvent(&e);
+    e = mouse(SDL_MOUSEBUTTONUP, 100, 300);
+    input.handleEvent(&e);
+    const engine::input::PointerState press = input.poll();
+    EXPECT_TRUE(press.pressed);
+    EXPECT_FLOAT_EQ(press.position.x, 100.0f);
+    EXPECT_FLOAT_EQ(press.position.y, 300.0f);
+    EXPECT_FALSE(input.poll().pressed);
+    EXPECT_FALSE(input.poll().pressed);  // one click, one frame
+}
+
 TEST(WindowInput, ArrowKeysAndTheStickDragAVirtualFinger) {
     WindowInput input;
     input.setFrameTime(0.1f);
