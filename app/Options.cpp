@@ -10,7 +10,7 @@ namespace arcroll::app {
 std::string usageText() {
     return "usage: arcroll [options]\n"
            "  --headless          run the game loop with no window and no audio device\n"
-           "  --frames N          stop after N frames\n"
+           "  --frames N          stop after N frames (with --play, not before the song was looked up)\n"
            "  --screenshot FILE   save the frame at --at as a PNG (drawn offscreen), then quit\n"
            "  --at SECONDS        that frame: SECONDS into the run's music (outside a run: of game "
            "time; default 0)\n"
@@ -22,7 +22,12 @@ std::string usageText() {
            "  --autoplay          let the autoplay input play the run\n"
            "  --exit-after-run    quit when the run has ended and print its result as one JSON line\n"
            "  --script FILE       play the UI scenario FILE as the pointer, quit when it ends\n"
+           "  --version           print the program's version and exit\n"
            "  --help              print this text and exit\n";
+}
+
+std::string versionText() {
+    return "arcroll " ARCROLL_VERSION "\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -53,6 +58,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
 
         if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--headless") {
             o.headless = true;
         } else if (name == "--frames") {
