@@ -16,18 +16,21 @@ void WindowInput::handleEvent(const void* raw) {
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
                 pressedSincePoll_ = true;
-                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_;
+                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_ -
+                         offset_;
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = false;
-                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_;
+                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_ -
+                         offset_;
             }
             break;
         case SDL_MOUSEMOTION:
             // Touches arrive as mouse events too (SDL's touch-to-mouse emulation).
-            mouse_ = glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * scale_;
+            mouse_ =
+                glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * scale_ - offset_;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

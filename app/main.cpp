@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "app/Letterbox.h"
 #include "app/Options.h"
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Time.h"
 #include "engine/storage/Paths.h"
@@ -165,10 +167,19 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     window->setIcon(kIconSize, arcroll::app::paintWindowIcon(kIconSize).data());
     engine::Engine engine;
     engine::ui::UiDrawList uiList;  // outlives the renderer that reads it
-    auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
-    if (!renderer) {
+    // The game draws at the size of its area: the whole window, or the portrait picture
+    // between the side bars of a wide one.
+    arcroll::app::Letterbox letterbox;
+    auto backend = engine::render::GlRenderBackend::create(error);
+    if (!backend) {
         return fail(error);
     }
+    engine::render::GlRenderBackend* gl = backend.get();
+    auto renderer =
+        std::make_unique<engine::render::RenderSystem>(std::move(backend), [&letterbox](int& w, int& h) {
+            w = letterbox.area().width;
+            h = letterbox.area().height;
+        });
     renderer->attach(engine);  // draws in each frame's Render stage
     renderer->setUiSource([&uiList] {
         engine::ui::UiSystem::buildDrawList(uiList);
@@ -187,11 +198,14 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
         int w = 0;
         int h = 0;
         window->drawableSize(w, h);
-        engine::ui::UiSystem::setScreen({static_cast<float>(w), static_cast<float>(h)});
+        gl->setOutputFramebuffer(letterbox.resize(w, h));
+        const arcroll::app::GameArea& area = letterbox.area();
+        engine::ui::UiSystem::setScreen({static_cast<float>(area.width), static_cast<float>(area.height)});
         const glm::vec2 points = arcroll::app::currentWindowSize();
         if (points.x > 0.0f && points.y > 0.0f) {
             input.setPixelScale({static_cast<float>(w) / points.x, static_cast<float>(h) / points.y});
         }
+        input.setPixelOffset({static_cast<float>(area.x), 0.0f});
     };
     fitScreen();
     arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
@@ -223,6 +237,7 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
         }
         input.setFrameTime(static_cast<float>(engine::Time::unscaledDeltaTime()));
         if (engine.tick() > 0) {
+            letterbox.present();
             window->swapBuffers();
         }
         session.afterFrame();

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/Letterbox.h"
 #include "app/WindowInput.h"
 
 namespace arcroll::app {
@@ -58,6 +59,26 @@ TEST(WindowInput, AClickWithinOneFrameIsHeldForOneFrame) {
     EXPECT_FLOAT_EQ(press.position.y, 300.0f);
     EXPECT_FALSE(input.poll().pressed);
     EXPECT_FALSE(input.poll().pressed);  // one click, one frame
+}
+
+// A landscape window shows the portrait game centred between side bars; the pointer
+// lands in the game's own pixels, counted from the left bar's edge.
+TEST(WindowInput, AWideWindowCentresThePortraitGameBetweenSideBars) {
+    const GameArea wide = fitGameArea(1920, 1080);
+    EXPECT_EQ(wide.width, 498);
+    EXPECT_EQ(wide.height, 1080);
+    EXPECT_EQ(wide.x, (1920 - 498) / 2);
+    for (const auto& [w, h] : {std::pair{540, 1170}, {540, 1400}, {300, 1170}}) {
+        const GameArea tall = fitGameArea(w, h);  // as tall as the phone or taller: no bars
+        EXPECT_EQ(tall.x, 0);
+        EXPECT_EQ(tall.width, w);
+        EXPECT_EQ(tall.height, h);
+    }
+    WindowInput input;
+    input.setPixelOffset({static_cast<float>(wide.x), 0.0f});
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, wide.x + 10, 500);
+    input.handleEvent(&e);
+    EXPECT_FLOAT_EQ(input.poll().position.x, 10.0f);
 }
 
 TEST(WindowInput, ArrowKeysAndTheStickDragAVirtualFinger) {
