@@ -27,6 +27,12 @@ void WindowInput::handleEvent(const void* raw) {
                          offset_;
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // Natural scrolling reports the wheel flipped; the game wants the hand's direction.
+            const float notches = e.wheel.preciseY;
+            wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+            break;
+        }
         case SDL_MOUSEMOTION:
             // Touches arrive as mouse events too (SDL's touch-to-mouse emulation).
             mouse_ =
@@ -101,6 +107,13 @@ bool WindowInput::takeFullscreenRequest() {
 }
 
 engine::input::PointerState WindowInput::poll() {
+    engine::input::PointerState state = steer();
+    state.wheel = wheel_;
+    wheel_ = 0.0f;
+    return state;
+}
+
+engine::input::PointerState WindowInput::steer() {
     const bool pressed = mouseDown_ || pressedSincePoll_;
     pressedSincePoll_ = false;
     if (pressed) {

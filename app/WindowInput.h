@@ -31,6 +31,9 @@ public:
     engine::input::PointerState poll() override;
 
 private:
+    // The pointer without the wheel.
+    engine::input::PointerState steer();
+
     glm::vec2 scale_{1.0f, 1.0f};
     glm::vec2 offset_{0.0f};
     glm::vec2 mouse_{0.0f};
@@ -38,6 +41,7 @@ private:
     // A press since the last poll: a click whose press and release both land between two
     // frames still holds the pointer down for one frame, and is released on the next.
     bool pressedSincePoll_ = false;
+    float wheel_ = 0.0f;  // notches since the last poll
     bool left_ = false;
     bool right_ = false;
     float stick_ = 0.0f;

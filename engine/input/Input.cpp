@@ -28,6 +28,7 @@ void Input::update() {
         s.current = s.source->poll();
     } else {
         s.current.pressed = false;
+        s.current.wheel = 0.0f;
     }
 }
 
@@ -48,6 +49,9 @@ bool Input::getPointerUp() {
 }
 glm::vec2 Input::pointerPosition() {
     return state().current.position;
+}
+float Input::wheel() {
+    return state().current.wheel;
 }
 
 }  // namespace engine::input

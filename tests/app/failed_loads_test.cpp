@@ -185,7 +185,8 @@ TEST_F(Runs, AFrameCountedRunOverAFailedLoadDoesNotPass) {
 TEST_F(Runs, SettingsOutOfTheirDocumentedFormAreRefusedAtStartUp) {
     for (const auto& [set, name] : {std::pair{"EncryptionKey=short", "EncryptionKey"},
                                     {"EncryptionKey=ABCDEFGH", "EncryptionKey"},
-                                    {"logLevel=verbose", "logLevel"}}) {
+                                    {"logLevel=verbose", "logLevel"},
+                                    {"stderrLogLevel=loud", "stderrLogLevel"}}) {
         SCOPED_TRACE(set);
         const Outcome o = run(std::string("--frames 5 --set ") + set);
         EXPECT_EQ(o.status, 1);

@@ -81,6 +81,21 @@ TEST(WindowInput, AWideWindowCentresThePortraitGameBetweenSideBars) {
     EXPECT_FLOAT_EQ(input.poll().position.x, 10.0f);
 }
 
+// Wheel notches add up between frames, reach one frame, and follow the hand on natural scrolling.
+TEST(WindowInput, WheelNotchesReachTheNextFrameOnce) {
+    WindowInput input;
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = -1.0f;
+    input.handleEvent(&e);
+    input.handleEvent(&e);
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    e.wheel.preciseY = 0.5f;
+    input.handleEvent(&e);
+    EXPECT_FLOAT_EQ(input.poll().wheel, -2.5f);
+    EXPECT_FLOAT_EQ(input.poll().wheel, 0.0f);
+}
+
 TEST(WindowInput, ArrowKeysAndTheStickDragAVirtualFinger) {
     WindowInput input;
     input.setFrameTime(0.1f);
