@@ -116,14 +116,18 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string& error)
                            ? WindowGeometry{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                             options.height, false}
                            : firstGeometry(options);
-    g.width = std::max(g.width, options.minimumWidth);
-    g.height = std::max(g.height, options.minimumHeight);
+    if (!options.hidden) {  // a hidden window draws pictures of exactly the asked size
+        g.width = std::max(g.width, options.minimumWidth);
+        g.height = std::max(g.height, options.minimumHeight);
+    }
     impl->window = SDL_CreateWindow(options.title.c_str(), g.x, g.y, g.width, g.height, flags);
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(impl->window, options.minimumWidth, options.minimumHeight);
+    if (!options.hidden) {
+        SDL_SetWindowMinimumSize(impl->window, options.minimumWidth, options.minimumHeight);
+    }
     if (remembered && options.geometry->fullscreen) {
         impl->windowed = g;
         impl->fullscreen = SDL_SetWindowFullscreen(impl->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;

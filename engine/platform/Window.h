@@ -42,7 +42,7 @@ public:
         bool fitDisplay = true;  // shrink the first window to the display (not for exact-size pictures)
         // Where the window was last time; unset, the window is centred and sized to fit the display.
         std::optional<WindowGeometry> geometry;
-        int minimumWidth = 270;  // half the phone's width: the cards still read
+        int minimumWidth = 270;  // half the phone's width: the cards still read (not for hidden windows)
         int minimumHeight = 585;
         // Refuse SDL's invisible drivers ("offscreen", "dummy") unless SDL_VIDEODRIVER asks for one:
         // a player who started the game without a display would otherwise see nothing at all.

@@ -50,7 +50,9 @@ TEST(Window, AWindowIsNeverSmallerThanItsMinimum) {
     std::string error;
     engine::Window::Options options;
     options.geometry = engine::WindowGeometry{0, 0, 50, 60, false};
-    auto window = openOffscreen(options, error);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    options.vsync = false;  // shown: a player's window (hidden ones draw pictures of any size)
+    auto window = engine::Window::open(options, error);
     ASSERT_TRUE(window) << error;
     const engine::WindowGeometry g = window->geometry();
     EXPECT_GE(g.width, options.minimumWidth);
