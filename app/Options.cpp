@@ -7,6 +7,12 @@
 
 namespace arcroll::app {
 
+namespace {
+// Steps finer than a millisecond only slow a run down.
+constexpr long long kMinFps = 1;
+constexpr long long kMaxFps = 1000;
+}  // namespace
+
 std::string usageText() {
     return "usage: arcroll [options]\n"
            "  --headless          run the game loop with no window and no audio device\n"
@@ -22,6 +28,8 @@ std::string usageText() {
            "  --autoplay          let the autoplay input play the run\n"
            "  --exit-after-run    quit when the run has ended and print its result as one JSON line\n"
            "  --script FILE       play the UI scenario FILE as the pointer, quit when it ends\n"
+           "  --fps N             headless: N frames per second of game time on the fixed step "
+           "(default 120)\n"
            "  --version           print the program's version and exit\n"
            "  --help              print this text and exit\n";
 }
@@ -82,6 +90,17 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.playSongId = static_cast<int>(*id);
+        } else if (name == "--fps") {
+            if (!takeValue()) {
+                return std::nullopt;
+            }
+            auto n = engine::text::parseInt64(value);
+            if (!n || *n < kMinFps || *n > kMaxFps) {
+                error = "--fps needs a whole number of frames per second from " + std::to_string(kMinFps) +
+                        " to " + std::to_string(kMaxFps) + ", not \"" + std::string(value) + "\"";
+                return std::nullopt;
+            }
+            o.fps = static_cast<int>(*n);
         } else if (name == "--autoplay") {
             o.autoplay = true;
         } else if (name == "--exit-after-run") {

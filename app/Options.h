@@ -22,6 +22,7 @@ struct Options {
     bool autoplay = false;                                      // the autoplay input plays the run
     bool exitAfterRun = false;  // quit once the run has ended, printing its result line
     std::string script;         // --script FILE: a UI scenario to play
+    int fps = 120;              // --fps N: frames per second of game time on the headless fixed step
 };
 
 // Parses argv; on a bad command line returns nullopt with `error` set to a one-line reason.

@@ -82,12 +82,22 @@ ScreenshotTaker::ScreenshotTaker(const Options& options, engine::Engine& engine,
     : path_(options.screenshotPath),
       at_(options.screenshotAt),
       runExpected_(runExpected),
+      drawsItself_(options.headless),
       engine_(&engine),
       renderer_(&renderer) {
-    if (!path_.empty()) {
-        // Render hooks run in the order they were added: this one sees the finished frame.
-        token_ = engine.addStage(engine::FrameStage::Render, [this] { afterFrame(); });
+    if (path_.empty()) {
+        return;
     }
+    if (!runExpected && engine.options().fixedStep <= 0.0) {
+        // Game time in whole steps: the frame at SECONDS is the same on a fast machine and a slow one.
+        engine.setFixedStep(kShotStep);
+    }
+    if (drawsItself_) {
+        // No window to show: of all the frames only the shot is drawn.
+        renderer.detach();
+    }
+    // Render hooks run in the order they were added: this one sees the finished frame.
+    token_ = engine.addStage(engine::FrameStage::Render, [this] { afterFrame(); });
 }
 
 ScreenshotTaker::~ScreenshotTaker() {
@@ -96,26 +106,60 @@ ScreenshotTaker::~ScreenshotTaker() {
     }
 }
 
-void ScreenshotTaker::afterFrame() {
-    if (saved_ || failed_) {
-        return;
+bool ScreenshotTaker::stalled(const std::optional<double>& clock) {
+    const double now = engine::Time::unscaledTime();
+    if (clock != lastClock_) {
+        lastClock_ = clock;
+        stillSince_ = now;
+        return false;
     }
-    const std::optional<double> now = shotClock(runExpected_);
-    if (!now || *now < at_) {
-        return;
+    if (now - stillSince_ < kShotStallLimit) {
+        return false;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "screenshot not saved: the clock stood still for %.0f s before it reached %.3f s",
+                  kShotStallLimit, at_);
+    engine::Log::error(line);
+    return true;
+}
+
+void ScreenshotTaker::save(double clock) {
+    if (drawsItself_) {
+        renderer_->renderFrame();
     }
     std::string error;
     if (renderer_->saveScreenshot(path_, error)) {
         saved_ = true;
         char line[96];
-        std::snprintf(line, sizeof line, " at %.3f s (frame %llu)", *now,
+        std::snprintf(line, sizeof line, " at %.3f s (frame %llu)", clock,
                       static_cast<unsigned long long>(engine_->frameIndex()));
         engine::Log::info("screenshot saved to " + path_ + line);
     } else {
         failed_ = true;
         engine::Log::error("screenshot not saved: " + error);
     }
-    engine_->requestQuit();
+}
+
+void ScreenshotTaker::afterFrame() {
+    if (saved_ || failed_) {
+        return;
+    }
+    // Sums of fixed steps come out a rounding error short of the step they land on.
+    constexpr double kSlack = 1e-6;
+    const std::optional<double> clock = shotClock(runExpected_);
+    if (clock && *clock + kSlack >= at_) {
+        save(*clock);
+        engine_->requestQuit();
+        return;
+    }
+    if (drawsItself_) {
+        renderer_->skipFrame();
+    }
+    if (stalled(clock)) {
+        failed_ = true;
+        engine_->requestQuit();
+    }
 }
 
 int ScreenshotTaker::exitStatus() const {

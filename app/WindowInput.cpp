@@ -41,6 +41,7 @@ void WindowInput::handleEvent(const void* raw) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
+            otherInput_ = true;
             switch (e.key.keysym.sym) {
                 case SDLK_LEFT:
                     left_ = down;
@@ -72,8 +73,13 @@ void WindowInput::handleEvent(const void* raw) {
                 const float v = static_cast<float>(e.caxis.value) / 32767.0f;
                 stick_ = std::fabs(v) < kStickDeadZone ? 0.0f : v;
             }
+            // A stick resting in its dead zone still reports noise; only a push counts.
+            if (std::fabs(static_cast<float>(e.caxis.value) / 32767.0f) >= kStickDeadZone) {
+                otherInput_ = true;
+            }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
+            otherInput_ = true;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
                 pauseRequested_ = true;
             }
@@ -104,6 +110,12 @@ bool WindowInput::takeFullscreenRequest() {
     const bool asked = fullscreenRequested_;
     fullscreenRequested_ = false;
     return asked;
+}
+
+bool WindowInput::tookOtherInput() {
+    const bool used = otherInput_;
+    otherInput_ = false;
+    return used;
 }
 
 engine::input::PointerState WindowInput::poll() {

@@ -29,6 +29,7 @@ public:
     bool takeFullscreenRequest();
 
     engine::input::PointerState poll() override;
+    bool tookOtherInput() override;
 
 private:
     // The pointer without the wheel.
@@ -49,6 +50,7 @@ private:
     bool steering_ = false;
     bool pauseRequested_ = false;
     bool fullscreenRequested_ = false;
+    bool otherInput_ = false;  // a key, a pad button or the stick since the last poll
     float dt_ = 1.0f / 60.0f;
 };
 

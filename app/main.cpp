@@ -112,7 +112,8 @@ int endStatus(const Options& options, const arcroll::app::GameSession& session, 
 int runHeadless(const Options& options) {
     // The fixed step makes a headless run deterministic and as fast as the CPU allows.
     engine::EngineOptions engineOptions;
-    engineOptions.fixedStep = 1.0 / 120.0;
+    engineOptions.fixedStep = 1.0 / options.fps;
+    engineOptions.waitForIo = true;  // loads finish before the same step on every run
     engine::Engine engine(std::make_shared<engine::ManualFrameClock>(), engineOptions);
     std::unique_ptr<engine::Window> shotWindow;  // opened only to draw a screenshot
     std::string error;
@@ -166,7 +167,8 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     constexpr int kIconSize = 64;
     window->setIcon(kIconSize, arcroll::app::paintWindowIcon(kIconSize).data());
     engine::Engine engine;
-    engine::ui::UiDrawList uiList;  // outlives the renderer that reads it
+    engine.setDisplayPaced(window->vsyncActive());  // without vsync the loop sleeps to the target rate
+    engine::ui::UiDrawList uiList;                  // outlives the renderer that reads it
     // The game draws at the size of its area: the whole window, or the portrait picture
     // between the side bars of a wide one.
     arcroll::app::Letterbox letterbox;
@@ -215,6 +217,7 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     // destruction, render), then the session looks at the run.
     while (!g_stopSignal && !engine.quitRequested() && !frameLimit.reached(engine, session) &&
            !(script && script->done())) {
+        engine.waitForNextFrame();
         const engine::WindowEvents events =
             window->pollEvents([&input](const void* e) { input.handleEvent(e); });
         if (events.quitRequested) {

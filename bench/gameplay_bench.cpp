@@ -3,12 +3,10 @@
 // shrinking arches, stars and diamonds, played by the autoplay through the
 // pointer. Reports the 50th and 99th percentile frame times against an
 // 8.33 ms (120 Hz) frame, and counts heap allocations per frame with a counting
-// operator new: frames that spawn nothing, and frames that spawn (per new
-// element behaviour; frames where a pool had to make a new instance are counted
-// apart, as they only happen when a pool runs dry or for the renamed stars).
-// A new element behaviour is two allocations: the component and the block its
-// weak references share. Frames beyond that are counted too: they are the first
-// use of a pooled instance (its component list and material grow once).
+// operator new, in frames that spawn nothing and in frames that spawn. The pools
+// are filled and warmed as the loading screen does it (instances, the memory of
+// their element behaviours, what the chart can have out at once), so both should show none;
+// frames where a pool still had to make an instance are counted apart.
 //
 //   cmake --preset release && cmake --build --preset release --target bench_gameplay
 //   build/release/bench/bench_gameplay
@@ -188,23 +186,18 @@ void BM_GameplayFrameDense(benchmark::State& state) {
     // What the loading screen preloads.
     PoolManager& pools = PoolManager::Instance();
     pools.Clear();
-    for (const auto& [name, count] : {std::pair{"Arch", 20},
-                                      {"Arrow", 10},
-                                      {"BianSeArch", 5},
-                                      {"diamond", 25},
-                                      {"Key", 1},
-                                      {"LuoXuanArch", 3},
-                                      {"star", 1},
-                                      {"Tunnel", 2}}) {
+    for (const auto& [name, count] : PoolManager::levelPools()) {
         pools.PoolExpansion(name, count);
     }
+    const std::vector<NodeData> chart = denseChart();
+    pools.PrepareFor(chart);
     auto tpl = engine::Resources::load<engine::Template>("Prefabs/Layers/GameLayer");
     if (!tpl) {
         state.SkipWithError("no level template: build the arcroll_assets target first");
         return;
     }
     GameLayer* level = engine::instantiate(*tpl)->getComponent<GameLayer>();
-    level->init(3001, "", denseChart());
+    level->init(3001, "", chart);
     level->startGame();
 
     // Into the dense stretch, so the pools and buffers have reached their working size.
@@ -212,18 +205,12 @@ void BM_GameplayFrameDense(benchmark::State& state) {
         eng.step();
 
     std::vector<double> frameMs;
-    long idleAllocMax = 0, idleFramesWithAllocs = 0, spawnAllocPerBehaviourMax = 0;
-    int spawnFrames = 0, spawnFramesThatMadeInstances = 0, spawnFramesBeyondBehaviour = 0, deaths = 0;
-    std::vector<double> spawnAllocsPerBehaviour;
+    long idleAllocMax = 0, idleFramesWithAllocs = 0, spawnAllocMax = 0, spawnFramesWithAllocs = 0;
+    int spawnFrames = 0, spawnFramesThatMadeInstances = 0, deaths = 0;
     for (auto _ : state) {
         frameMs.clear();
         while (level->musicPlayTime < 30.0f) {
             const std::size_t before = level->songBlockList.size();
-            const NodeData* next = before ? &level->songBlockList.front() : nullptr;
-            const int behaviours = next ? 1 + (next->fillAB == "2_40"   ? 2
-                                               : next->fillAB == "1_60" ? 1
-                                                                        : 0)
-                                        : 0;
             const std::size_t made0 = PoolUtils::instancesCreated();
             const long a0 = g_allocs.load(std::memory_order_relaxed);
             const auto t0 = std::chrono::steady_clock::now();
@@ -233,15 +220,9 @@ void BM_GameplayFrameDense(benchmark::State& state) {
             frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             if (level->songBlockList.size() < before) {
                 ++spawnFrames;
-                if (PoolUtils::instancesCreated() != made0) {
-                    // A pool ran dry (a star: renamed to its milestone, it is never pooled again).
-                    ++spawnFramesThatMadeInstances;
-                } else {
-                    const long per = allocs / std::max(1, behaviours);
-                    spawnFramesBeyondBehaviour += allocs > 2L * std::max(1, behaviours);
-                    spawnAllocPerBehaviourMax = std::max(spawnAllocPerBehaviourMax, per);
-                    spawnAllocsPerBehaviour.push_back(static_cast<double>(per));
-                }
+                spawnFramesThatMadeInstances += PoolUtils::instancesCreated() != made0;
+                spawnAllocMax = std::max(spawnAllocMax, allocs);
+                spawnFramesWithAllocs += allocs > 0;
             } else {
                 idleAllocMax = std::max(idleAllocMax, allocs);
                 idleFramesWithAllocs += allocs > 0;
@@ -264,10 +245,9 @@ void BM_GameplayFrameDense(benchmark::State& state) {
     state.counters["idle_frame_allocs_max"] = static_cast<double>(idleAllocMax);
     state.counters["idle_frames_with_allocs"] = static_cast<double>(idleFramesWithAllocs);
     state.counters["spawn_frames"] = spawnFrames;
-    state.counters["spawn_allocs_per_behaviour_max"] = static_cast<double>(spawnAllocPerBehaviourMax);
-    state.counters["spawn_allocs_per_behaviour_p50"] = percentile(spawnAllocsPerBehaviour, 0.5);
+    state.counters["spawn_frame_allocs_max"] = static_cast<double>(spawnAllocMax);
+    state.counters["spawn_frames_with_allocs"] = static_cast<double>(spawnFramesWithAllocs);
     state.counters["spawn_frames_that_made_instances"] = spawnFramesThatMadeInstances;
-    state.counters["spawn_frames_beyond_behaviour"] = spawnFramesBeyondBehaviour;
     state.counters["score"] = level->score;
     state.counters["misses"] = hud.misses;
     state.counters["deaths"] = deaths;

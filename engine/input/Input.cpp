@@ -7,6 +7,7 @@ struct State {
     IInputSource* source = nullptr;
     PointerState previous;
     PointerState current;
+    bool otherInput = false;
 };
 State& state() {
     static State s;
@@ -26,9 +27,11 @@ void Input::update() {
     s.previous = s.current;
     if (s.source) {
         s.current = s.source->poll();
+        s.otherInput = s.source->tookOtherInput();
     } else {
         s.current.pressed = false;
         s.current.wheel = 0.0f;
+        s.otherInput = false;
     }
 }
 
@@ -36,6 +39,7 @@ void Input::reset() {
     State& s = state();
     s.previous = PointerState{};
     s.current = PointerState{};
+    s.otherInput = false;
 }
 
 bool Input::getPointerDown() {
@@ -52,6 +56,9 @@ glm::vec2 Input::pointerPosition() {
 }
 float Input::wheel() {
     return state().current.wheel;
+}
+bool Input::playerActive() {
+    return state().current.pressed || state().otherInput;
 }
 
 }  // namespace engine::input

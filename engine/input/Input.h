@@ -17,6 +17,9 @@ public:
     virtual ~IInputSource() = default;
     // The pointer for the frame that is starting; called once per frame.
     virtual PointerState poll() = 0;
+    // True when a key, a button or a stick was used since the last poll (called
+    // right after it). Idle watchers count these as the player being there.
+    virtual bool tookOtherInput() { return false; }
 };
 
 // The pointer as the game reads it during a frame. The frame loop calls update()
@@ -42,6 +45,9 @@ public:
     static glm::vec2 pointerPosition();
     // The mouse wheel's notches on this frame (positive: rolled away from the player, to scroll up).
     static float wheel();
+    // The player did something this frame: the pointer is down, or a key, a
+    // button or a stick was used since the last frame.
+    static bool playerActive();
 };
 
 }  // namespace engine::input

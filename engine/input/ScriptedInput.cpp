@@ -3,14 +3,14 @@
 namespace engine::input {
 
 PointerState ScriptedInput::last() const {
-    return queue_.empty() ? current_ : queue_.back();
+    return queue_.empty() ? current_ : queue_.back().pointer;
 }
 
 ScriptedInput& ScriptedInput::press(float x, float y) {
     // A press needs the pointer up before it, or the frame would not be a down edge.
     if (last().pressed)
         release();
-    queue_.push_back(PointerState{true, {x, y}});
+    push(PointerState{true, {x, y}});
     return *this;
 }
 
@@ -20,7 +20,7 @@ ScriptedInput& ScriptedInput::dragTo(float x, float y, int frames) {
     const PointerState from = last();
     for (int i = 1; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
-        queue_.push_back(PointerState{true, from.position + (glm::vec2(x, y) - from.position) * t});
+        push(PointerState{true, from.position + (glm::vec2(x, y) - from.position) * t});
     }
     return *this;
 }
@@ -28,20 +28,27 @@ ScriptedInput& ScriptedInput::dragTo(float x, float y, int frames) {
 ScriptedInput& ScriptedInput::wait(int frames) {
     const PointerState s = last();
     for (int i = 0; i < frames; ++i)
-        queue_.push_back(s);
+        push(s);
     return *this;
 }
 
 ScriptedInput& ScriptedInput::release() {
     PointerState s = last();
     s.pressed = false;
-    queue_.push_back(s);
+    push(s);
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::key() {
+    push(last(), true);
     return *this;
 }
 
 PointerState ScriptedInput::poll() {
+    currentKey_ = false;
     if (!queue_.empty()) {
-        current_ = queue_.front();
+        current_ = queue_.front().pointer;
+        currentKey_ = queue_.front().key;
         queue_.pop_front();
     }
     return current_;

@@ -18,17 +18,26 @@ public:
     ScriptedInput& wait(int frames);
     // Next frame: the pointer is released where it is.
     ScriptedInput& release();
+    // Next frame: a key or a button is used; the pointer stays as it is.
+    ScriptedInput& key();
 
     // Frames still queued.
     std::size_t pending() const { return queue_.size(); }
     void clear() { queue_.clear(); }
 
     PointerState poll() override;
+    bool tookOtherInput() override { return currentKey_; }
 
 private:
+    struct Frame {
+        PointerState pointer;
+        bool key = false;
+    };
     PointerState last() const;
-    std::deque<PointerState> queue_;
+    void push(PointerState s, bool key = false) { queue_.push_back({s, key}); }
+    std::deque<Frame> queue_;
     PointerState current_;
+    bool currentKey_ = false;
 };
 
 }  // namespace engine::input

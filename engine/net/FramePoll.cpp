@@ -17,6 +17,7 @@ void installFramePoll() {
     installed = marker;
     // Results appear at the start of the frame, before any component looks at them.
     engine->addStage(FrameStage::Input, [marker] { poll(); });
+    engine->addIoSource([] { return inFlightCount() > 0; });
 }
 
 }  // namespace engine::net::Http

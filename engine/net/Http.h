@@ -132,10 +132,13 @@ namespace Http {
 
 // Hands every transfer finished since the last call to the main thread. Call once per frame.
 void poll();
-// Makes the running Engine call poll() at the start of every frame (once per Engine).
+// Makes the running Engine call poll() at the start of every frame (once per Engine),
+// and makes its fixed steps wait for running transfers when it is set to wait for I/O.
 void installFramePoll();
 // Transfers sent and not yet handed over.
 std::size_t pendingCount();
+// Transfers sent and still running on the transfer thread (not yet finished).
+std::size_t inFlightCount();
 // A transfer that receives nothing for `seconds` (real time; 30 unless set) fails with curl's
 // "Operation too slow" text: no request waits for ever, also where no watchdog of the game
 // watches it. Applies to transfers started afterwards.

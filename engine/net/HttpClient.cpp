@@ -214,6 +214,11 @@ public:
         return pending_;
     }
 
+    size_t inFlight() {
+        std::lock_guard lock(mutex_);
+        return incoming_.size() + active_.size();
+    }
+
     void setStallTimeout(int seconds) {
         std::lock_guard lock(mutex_);
         stallSeconds_ = std::max(1, seconds);
@@ -398,6 +403,9 @@ void poll() {
 }
 std::size_t pendingCount() {
     return g_clientGone ? 0 : client().pending();
+}
+std::size_t inFlightCount() {
+    return g_clientGone ? 0 : client().inFlight();
 }
 void setStallTimeout(int seconds) {
     client().setStallTimeout(seconds);

@@ -6,7 +6,10 @@
 namespace engine::physics {
 
 ColliderComponent::ColliderComponent(const ColliderComponent& other)
-    : Component(other), isTrigger(other.isTrigger), collider_(other.collider_.shape()) {
+    : Component(other),
+      isTrigger(other.isTrigger),
+      continuous(other.continuous),
+      collider_(other.collider_.shape()) {
     // The shape's settings come along; its handler and world do not.
     collider_.center = other.collider_.center;
     collider_.radius = other.collider_.radius;
@@ -16,6 +19,7 @@ ColliderComponent::ColliderComponent(const ColliderComponent& other)
 
 void ColliderComponent::onEnable() {
     collider_.isTrigger = isTrigger;
+    collider_.continuous = continuous;
     collider_.follow = transform();
     collider_.worldMatrix = transform()->localToWorldMatrix();
     collider_.userData = gameObject();

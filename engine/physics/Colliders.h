@@ -16,6 +16,8 @@ namespace engine::physics {
 class ColliderComponent : public Component {
 public:
     bool isTrigger = false;
+    // A trigger that sweeps its way between steps (see Collider::continuous).
+    bool continuous = false;
 
     // The contact shape (its handler is where enter events arrive).
     Collider& collider() { return collider_; }

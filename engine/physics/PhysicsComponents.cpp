@@ -12,6 +12,7 @@ void registerPhysicsComponents() {
     done = true;
     RegisterComponent<SphereCollider>("SphereCollider", [](auto& t) {
         t.field("isTrigger", &ColliderComponent::isTrigger)
+            .field("continuous", &ColliderComponent::continuous)
             .field("center", &SphereCollider::center)
             .field("radius", &SphereCollider::radius);
     });

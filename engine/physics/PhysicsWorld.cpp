@@ -22,6 +22,7 @@ void PhysicsWorld::add(Collider& c) {
     if (c.world_)
         c.world_->remove(c);
     c.world_ = this;
+    c.hasPath_ = false;
     colliders_.push_back(&c);
 }
 
@@ -64,8 +65,19 @@ void PhysicsWorld::step() {
             const Transform* up = c->follow->parent();
             c->worldMatrix = up ? parentWorld(up) * c->follow->localMatrix() : c->follow->localMatrix();
         }
-        if (c->isTrigger)
+        if (c->isTrigger) {
             triggers_.push_back(c);
+            // A continuous trigger's way this step runs from where it stood at the last one.
+            const glm::vec3 origin(c->worldMatrix[3]);
+            const glm::vec3 offset = c->worldCentre() - origin;
+            if (!c->continuous || !c->hasPath_) {
+                c->path_.originFrom = origin;
+                c->path_.offsetFrom = offset;
+            }
+            c->path_.originTo = origin;
+            c->path_.offsetTo = offset;
+            c->contactCentre_ = origin + offset;
+        }
     }
     nextContacts_.clear();
     for (std::size_t ti = 0; ti < triggers_.size(); ++ti) {
@@ -79,12 +91,14 @@ void PhysicsWorld::step() {
             // A pair of triggers is tested once, from the one with the smaller id.
             if (other->isTrigger && other->id() < trig->id())
                 continue;
-            if (!overlaps(*trig, *other))
+            const bool swept = trig->continuous && trig->shape() == ColliderShape::Sphere;
+            if (swept ? !sweptOverlaps(*trig, trig->path_, *other) : !overlaps(*trig, *other))
                 continue;
             const auto key = std::pair{trig->id(), other->id()};
             nextContacts_.push_back(key);
             if (std::binary_search(contacts_.begin(), contacts_.end(), key))
                 continue;
+            trig->contactCentre_ = trig->path_.at(swept ? firstTouch(*trig, trig->path_, *other) : 1.0f);
             if (trig->onTriggerEnter)
                 trig->onTriggerEnter(*trig, *other);
             trig = triggers_[ti];
@@ -92,6 +106,13 @@ void PhysicsWorld::step() {
                 other->onTriggerEnter(*other, *trig);
             }
             trig = triggers_[ti];
+        }
+    }
+    for (Collider* t : triggers_) {
+        if (t) {
+            t->path_.originFrom = t->path_.originTo;
+            t->path_.offsetFrom = t->path_.offsetTo;
+            t->hasPath_ = true;
         }
     }
     std::sort(nextContacts_.begin(), nextContacts_.end());

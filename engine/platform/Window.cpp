@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <string_view>
+
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -183,6 +185,15 @@ void Window::clear(float r, float g, float b) {
 
 void Window::swapBuffers() {
     SDL_GL_SwapWindow(impl_->window);
+}
+
+bool Window::vsyncActive() const {
+    // The offscreen driver has no display to wait for, whatever the swap interval says.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "offscreen") {
+        return false;
+    }
+    return SDL_GL_GetSwapInterval() != 0;
 }
 
 void Window::drawableSize(int& width, int& height) const {

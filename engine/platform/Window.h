@@ -61,6 +61,8 @@ public:
     void clear(float r, float g, float b);
     // Shows the frame that was drawn.
     void swapBuffers();
+    // True when swapBuffers() waits for the display (vsync on a real screen).
+    bool vsyncActive() const;
     // Drawable size in pixels (differs from the window size on high-DPI screens).
     void drawableSize(int& width, int& height) const;
     // Switches between windowed and desktop fullscreen.

@@ -32,6 +32,12 @@ public:
     Color getColor(std::string_view name, const Color& fallback = Color{}) const;
     bool hasColor(std::string_view name) const;
 
+    // Makes room for `count` more parameters of each kind, so setting new ones later does not allocate.
+    void reserveParameters(std::size_t count) {
+        floats_.reserve(floats_.size() + count);
+        colors_.reserve(colors_.size() + count);
+    }
+
     const std::vector<std::pair<std::string, float>>& floats() const { return floats_; }
     const std::vector<std::pair<std::string, Color>>& colors() const { return colors_; }
 

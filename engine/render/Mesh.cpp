@@ -10,6 +10,7 @@ void Mesh::clear() {
     uvs_.clear();
     triangles_.clear();
     ++version_;
+    ++triangleVersion_;
 }
 
 void Mesh::setVertices(std::span<const glm::vec3> vertices) {
@@ -30,11 +31,13 @@ void Mesh::setUVs(std::span<const glm::vec2> uvs) {
 void Mesh::setTriangles(std::span<const std::uint32_t> triangles) {
     triangles_.assign(triangles.begin(), triangles.end());
     ++version_;
+    ++triangleVersion_;
 }
 
 void Mesh::clearTriangles() {
     triangles_.clear();
     ++version_;
+    ++triangleVersion_;
 }
 
 void Mesh::recalculateNormals() {

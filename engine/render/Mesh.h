@@ -35,7 +35,13 @@ public:
     std::vector<glm::vec2>& uvBuffer() { return uvs_; }
     std::vector<std::uint32_t>& triangleBuffer() { return triangles_; }
     // Records that the buffers were written in place.
-    void markChanged() { ++version_; }
+    void markChanged() {
+        ++version_;
+        ++triangleVersion_;
+    }
+    // Records that only the per-vertex buffers were written in place (same vertex count,
+    // the triangles as they were): a backend may keep its copy of the indices.
+    void markVerticesChanged() { ++version_; }
 
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<glm::vec3>& normals() const { return normals_; }
@@ -47,6 +53,8 @@ public:
 
     // Bumped by every change; lets a GPU backend skip unchanged meshes.
     std::uint64_t version() const { return version_; }
+    // Bumped by every change that may touch the triangles.
+    std::uint64_t triangleVersion() const { return triangleVersion_; }
 
 private:
     std::vector<glm::vec3> vertices_;
@@ -54,6 +62,7 @@ private:
     std::vector<glm::vec2> uvs_;
     std::vector<std::uint32_t> triangles_;
     std::uint64_t version_ = 0;
+    std::uint64_t triangleVersion_ = 0;
 };
 
 }  // namespace engine::render

@@ -269,13 +269,8 @@ void RenderSystem::drawTrails() {
     }
 }
 
-void RenderSystem::renderFrame() {
+void RenderSystem::prepareFrame(int width, int height) {
     ++frame_;
-    int width = 0;
-    int height = 0;
-    viewportSize_(width, height);
-    width = std::max(width, 1);
-    height = std::max(height, 1);
     Scene* scene = Scene::current();
     drawList_.begin(glm::mat4(1.0f), glm::mat4(1.0f));
     if (scene) {
@@ -287,6 +282,22 @@ void RenderSystem::renderFrame() {
         params_.width = width;
         params_.height = height;
     }
+}
+
+void RenderSystem::skipFrame() {
+    int width = 0;
+    int height = 0;
+    viewportSize_(width, height);
+    prepareFrame(std::max(width, 1), std::max(height, 1));
+}
+
+void RenderSystem::renderFrame() {
+    int width = 0;
+    int height = 0;
+    viewportSize_(width, height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    prepareFrame(width, height);
     drawList_.finish();
 
     backend_->beginFrame(params_);

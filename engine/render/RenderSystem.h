@@ -57,6 +57,9 @@ public:
 
     // Draws the current scene once.
     void renderFrame();
+    // Goes through a frame without drawing it: the scene is walked as for a drawn frame,
+    // so trails keep their history and the next drawn frame looks as it would have.
+    void skipFrame();
     // Saves the last frame drawn as a PNG; false with `error` when there is no image.
     bool saveScreenshot(const std::filesystem::path& path, std::string& error);
 
@@ -77,6 +80,8 @@ private:
         TrailPath path;
         std::uint64_t seen = 0;
     };
+    // The camera and the draw list of a frame (the walk that trails sample in).
+    void prepareFrame(int width, int height);
     void setupCamera(Scene& scene, int width, int height);
     void collect(Scene& scene);
     void drawParticles();

@@ -1,6 +1,8 @@
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -55,6 +57,7 @@ Engine::Engine(std::shared_ptr<FrameClock> clock, EngineOptions options)
     startTime_ = clock_->now();
     lastTick_ = startTime_;
     accumulator_.reset(startTime_);
+    updatePacer();
 }
 
 Engine::~Engine() {
@@ -75,6 +78,71 @@ void Engine::setFixedStep(double seconds) {
                                         options_.maxStepsPerTick);
     lastTick_ = clock_->now();
     accumulator_.reset(lastTick_);
+    updatePacer();
+}
+
+void Engine::setTargetFrameRate(int fps) {
+    options_.targetFrameRate = std::max(0, fps);
+    updatePacer();
+}
+
+void Engine::updatePacer() {
+    if (options_.fixedStep > 0.0) {
+        pacer_.setPeriod(options_.fixedStep);
+    } else {
+        pacer_.setPeriod(options_.targetFrameRate > 0 ? 1.0 / options_.targetFrameRate : 0.0);
+    }
+}
+
+void Engine::waitForNextFrame() {
+    if (displayPaced_) {
+        return;
+    }
+    pacer_.wait(*clock_);
+}
+
+Engine::StageToken Engine::addIoSource(std::function<bool()> busy) {
+    const StageToken token = nextToken_++;
+    ioSources_.emplace_back(token, std::move(busy));
+    return token;
+}
+
+void Engine::removeIoSource(StageToken token) {
+    std::erase_if(ioSources_, [token](const auto& s) { return s.first == token; });
+}
+
+// Background loads finish on other threads at moments the frame loop cannot know.
+// A headless run waits for them between steps, so a load that takes 3 ms or 300 ms
+// of real time finishes before the same step either way.
+void Engine::waitForIo() {
+    const auto busy = [this] {
+        return std::any_of(ioSources_.begin(), ioSources_.end(), [](const auto& s) { return s.second(); });
+    };
+    if (!busy()) {
+        ioWaitExpired_ = false;
+        return;
+    }
+    if (ioWaitExpired_) {
+        return;
+    }
+    using std::chrono::steady_clock;
+    const auto start = steady_clock::now();
+    const auto limit = std::chrono::duration<double>(options_.ioWaitLimit);
+    for (int polls = 0; busy(); ++polls) {
+        const auto now = steady_clock::now();
+        if (now - start >= limit) {
+            ioWaitExpired_ = true;
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "frame %llu: background I/O still busy after %.1f s; the steps go on without it",
+                          static_cast<unsigned long long>(frame_), options_.ioWaitLimit);
+            Log::warning(line);
+            return;
+        }
+        // Most loads finish within a few polls; a long one is polled every 200 microseconds.
+        sleepUntilMonotonic(std::chrono::duration<double>(now.time_since_epoch()).count() +
+                            (polls < 20 ? 20e-6 : 200e-6));
+    }
 }
 
 Engine::StageToken Engine::addStage(FrameStage stage, std::function<void()> hook) {
@@ -161,6 +229,9 @@ void Engine::runFrame(double unscaledDelta) {
 }
 
 void Engine::step() {
+    if (options_.waitForIo && options_.fixedStep > 0.0) {
+        waitForIo();
+    }
     runFrame(options_.fixedStep > 0.0 ? options_.fixedStep : kDefaultStep);
 }
 
@@ -168,6 +239,9 @@ int Engine::tick() {
     if (options_.fixedStep > 0.0) {
         const int steps = accumulator_.advance(clock_->now());
         for (int i = 0; i < steps; ++i) {
+            if (options_.waitForIo) {
+                waitForIo();
+            }
             runFrame(options_.fixedStep);
         }
         return steps;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/FrameClock.h"
@@ -38,6 +39,14 @@ struct EngineOptions {
     double maxDeltaTime = 1.0 / 3.0;
     // Most frames one tick runs in fixed-step mode.
     int maxStepsPerTick = 8;
+    // Fixed-step mode: before each step, wait until no I/O source has work in flight,
+    // so every step sees the same loads finished on every run (a headless run). Real
+    // (monotonic) time, at most ioWaitLimit seconds per spell of busy I/O; past that,
+    // steps go on without waiting until the sources have been idle once.
+    bool waitForIo = false;
+    double ioWaitLimit = 5.0;
+    // Frames per second waitForNextFrame() aims for in variable mode; 0 does not wait.
+    int targetFrameRate = 60;
 };
 
 // The frame loop. One thread runs all of it. Creating an Engine makes its
@@ -75,6 +84,21 @@ public:
     // in fixed-step mode. Returns how many ran.
     int tick();
 
+    // Frames per second a loop of tick() is held to when the display does not hold
+    // it (no vsync); 0 lets it run as fast as it can.
+    void setTargetFrameRate(int fps);
+    int targetFrameRate() const { return options_.targetFrameRate; }
+    // The display paces the frames (vsync): waitForNextFrame() then does not sleep.
+    void setDisplayPaced(bool paced) { displayPaced_ = paced; }
+    // Called by the program's loop before each tick: sleeps on the clock until the
+    // next frame is due at the target rate (fixed-step mode: until the next step is).
+    void waitForNextFrame();
+
+    // Adds a source of background I/O (true while some is in flight) that fixed
+    // steps wait for when EngineOptions::waitForIo is set.
+    StageToken addIoSource(std::function<bool()> busy);
+    void removeIoSource(StageToken token);
+
     // Frames run so far.
     std::uint64_t frameIndex() const { return frame_; }
     // Asks the program's loop to stop after this frame.
@@ -88,12 +112,18 @@ private:
         bool removed = false;
     };
     void runHooks(FrameStage stage);
+    void waitForIo();
+    void updatePacer();
 
     std::shared_ptr<FrameClock> clock_;
     EngineOptions options_;
     FixedStepAccumulator accumulator_;
     Scene scene_;
     std::vector<std::unique_ptr<Hook>> hooks_[kFrameStageCount];  // stable while a hook adds another
+    std::vector<std::pair<StageToken, std::function<bool()>>> ioSources_;
+    FramePacer pacer_;
+    bool displayPaced_ = false;
+    bool ioWaitExpired_ = false;  // the last wait hit its limit; cleared once the I/O is idle
     StageToken nextToken_ = 1;
     int hookDepth_ = 0;
     bool hooksRemoved_ = false;

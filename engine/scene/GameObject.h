@@ -99,6 +99,10 @@ public:
         detail::applyHookMask<T>(*component);
         return static_cast<T*>(attach(std::move(component)));
     }
+    // Makes room for `count` more children, so parenting them later does not allocate.
+    void reserveChildren(std::size_t count) { children_.reserve(children_.size() + count); }
+    // Makes room for `count` more components, so adding them later does not allocate.
+    void reserveComponents(std::size_t count) { components_.reserve(components_.size() + count); }
     // Attaches a component made elsewhere (the template loader's factories).
     Component* addComponent(std::unique_ptr<Component> component) { return attach(std::move(component)); }
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/scene/RecycledBlocks.h"
+
 namespace engine {
 
 class Transform;
@@ -18,7 +20,8 @@ using LivenessPtr = std::shared_ptr<Liveness>;
 }  // namespace detail
 
 // Base of everything a Ref can point at (GameObject, Component). The liveness
-// block is made once per object, so taking and checking refs never allocates.
+// block is made once per object, so taking and checking refs never allocates; the
+// blocks are recycled (RecycledBlocks.h), so making objects in play need not either.
 class Trackable {
 public:
     // False from the moment the object is destroyed (before its memory goes).
@@ -27,7 +30,8 @@ public:
     const detail::LivenessPtr& liveness() const { return liveness_; }
 
 protected:
-    Trackable() : liveness_(std::make_shared<detail::Liveness>()) {}
+    Trackable()
+        : liveness_(std::allocate_shared<detail::Liveness>(detail::LivenessAllocator<detail::Liveness>{})) {}
     // A copy is a new object with a liveness of its own.
     Trackable(const Trackable&) : Trackable() {}
     Trackable& operator=(const Trackable&) { return *this; }

@@ -5,6 +5,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -24,10 +25,78 @@ std::optional<double> number(const std::string& token) {
     }
 }
 
+std::vector<std::string_view> segments(std::string_view path) {
+    std::vector<std::string_view> out;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (!part.empty()) {
+            out.push_back(part);
+        }
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return out;
+}
+
+// The first active object, in hierarchy order, that `object` and the path below it
+// match from segment `at` on; "**" stands for any number of levels, none included.
+GameObject* match(GameObject* object, const std::vector<std::string_view>& path, std::size_t at) {
+    if (object->isDestroyed()) {
+        return nullptr;
+    }
+    if (path[at] == "**") {
+        if (at + 1 == path.size()) {
+            return nullptr;  // "**" names no object of its own
+        }
+        if (GameObject* hit = match(object, path, at + 1)) {
+            return hit;
+        }
+        for (std::size_t i = 0; i < object->childCount(); ++i) {
+            if (GameObject* hit = match(object->child(i), path, at)) {
+                return hit;
+            }
+        }
+        return nullptr;
+    }
+    if (object->name() != path[at]) {
+        return nullptr;
+    }
+    if (at + 1 == path.size()) {
+        return object->activeInHierarchy() ? object : nullptr;
+    }
+    for (std::size_t i = 0; i < object->childCount(); ++i) {
+        if (GameObject* hit = match(object->child(i), path, at + 1)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* findScenarioObject(std::string_view path) {
+    if (path.find("**") == std::string_view::npos) {
+        GameObject* object = GameObject::find(path);
+        return object && object->activeInHierarchy() ? object : nullptr;
+    }
+    Scene* scene = Scene::current();
+    const std::vector<std::string_view> parts = segments(path);
+    if (!scene || parts.empty()) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < scene->rootCount(); ++i) {
+        if (GameObject* hit = match(scene->root(i), parts, 0)) {
+            return hit;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
 // The element at `path` when a player could see it: alive and active.
 GameObject* visible(const std::string& path) {
-    GameObject* object = GameObject::find(path);
-    return object && object->activeInHierarchy() ? object : nullptr;
+    return findScenarioObject(path);
 }
 
 // The centre of the element on screen, when the element itself (or a child of

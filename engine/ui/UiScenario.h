@@ -22,11 +22,24 @@
 //   tap-at      X Y          (screen pixels)
 //   wait        SECONDS
 //
+// A path names objects from a scene root down, "/" between names; a "**" segment
+// stands for any number of levels, so "**/btn_next" is that button wherever it
+// hangs and "Canvas/**/GameOverLayer(Clone)/bottonRoot/btn_next" finds the layer
+// under any parent inside the canvas.
+//
 // A tap waits until its element is active, its control accepts input and the
 // element (or one of its children) is the topmost thing under its centre, as a
 // player's finger would find it. Waits count unscaled seconds; one that runs
 // out fails the scenario.
+namespace engine {
+class GameObject;
+}
+
 namespace engine::ui {
+
+// The first active object in the current scene that the scenario path `path` names (see
+// above), in hierarchy order; null when none.
+GameObject* findScenarioObject(std::string_view path);
 
 struct UiScenarioStep {
     enum class Kind { Tap, TapAt, Drag, WaitOpen, WaitClosed, Wait };

@@ -61,6 +61,9 @@ engine::input::PointerState AutoplayInput::poll() {
         state_.pressed = false;
         return state_;
     }
+    // A rewind (a revive) gives the finger no time to move.
+    const float music = std::max(0.0f, level->musicPlayTime - lastClock_);
+    lastClock_ = level->musicPlayTime;
     if (!state_.pressed) {
         // A fresh grip in the middle of the screen; the press frame turns nothing.
         state_ = {true, {screenWidth / 2.0f, 0.0f}};
@@ -68,7 +71,8 @@ engine::input::PointerState AutoplayInput::poll() {
     }
     float step = 0.0f;
     if (const BlockScript* target = nextTarget(); target && !ball->isInLuoXuan) {
-        step = std::clamp(wrap180(targetRoll(*target) - ball->roll()), -maxStepPerFrame, maxStepPerFrame);
+        const float most = maxDegreesPerSecond * music;
+        step = std::clamp(wrap180(targetRoll(*target) - ball->roll()), -most, most);
     }
     const float x = state_.position.x + step;
     if (x < 0.0f || x > screenWidth) {

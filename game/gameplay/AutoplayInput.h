@@ -14,8 +14,9 @@ class BlockScript;
 class AutoplayInput : public engine::input::IInputSource {
 public:
     float screenWidth = 1080.0f;
-    // Most degrees (pixels) the finger travels per frame.
-    float maxStepPerFrame = 12.0f;
+    // Most degrees (pixels) the finger travels per second of music: the finger keeps
+    // pace with the song, so a run goes the same way at every frame rate.
+    float maxDegreesPerSecond = 1440.0f;
 
     engine::input::PointerState poll() override;
 
@@ -26,6 +27,8 @@ public:
 
 private:
     engine::input::PointerState state_{false, {540.0f, 0.0f}};
+    // The music clock at the last poll: the finger moves by the music that passed since.
+    float lastClock_ = 0.0f;
 };
 
 }  // namespace arcroll

@@ -28,6 +28,10 @@ const std::vector<BlockScript*>& BlockScript::all() {
     return registry();
 }
 
+void BlockScript::reserveAll(std::size_t count) {
+    registry().reserve(count);
+}
+
 void BlockScript::awake() {
     static std::uint64_t serial = 0;
     spawnSerial_ = ++serial;

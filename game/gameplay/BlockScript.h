@@ -5,6 +5,7 @@
 
 #include "engine/scene/Color.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/RecycledBlocks.h"
 #include "game/gameplay/DrawMeshArch.h"
 #include "game/gameplay/NodeData.h"
 #include "game/gameplay/Ring3DMeshCreator.h"
@@ -13,8 +14,9 @@ namespace arcroll {
 
 // The behaviour of one spawned track element: places and shapes it from its
 // note, moves or shrinks it, counts a late touch and a miss, and sends it back
-// to its pool when its time is over. Added at each spawn, removed at release.
-class BlockScript : public engine::Component {
+// to its pool when its time is over. Added at each spawn, removed at release; its
+// memory is recycled, so a spawn in play takes none from the heap.
+class BlockScript : public engine::Component, public engine::RecycledStorage<BlockScript> {
 public:
     NodeData songData;
     bool isTrueBlock = true;
@@ -43,6 +45,8 @@ public:
     // Every element behaviour that exists, in no fixed order (one released this
     // frame stays listed, no longer active, until the frame ends).
     static const std::vector<BlockScript*>& all();
+    // Makes room in that list for `count` live behaviours, so spawning in play does not grow it.
+    static void reserveAll(std::size_t count);
     // Rises with every behaviour made: the order elements were spawned in.
     std::uint64_t spawnSerial() const { return spawnSerial_; }
 

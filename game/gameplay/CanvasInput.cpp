@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "game/core/Timer.h"
+#include "game/gameplay/GameLayer.h"
 #include "game/gameplay/GameplayPorts.h"
 
 namespace arcroll {
@@ -38,7 +39,13 @@ void CanvasInput::cancelTimer() {
 void CanvasInput::update() {
     if (!active_)
         return;
-    const bool touched = engine::input::Input::getPointer();
+    // A level keeps the player busy even without a touch (steering keys, a ball
+    // that needs no turn, the ready screen): the welcome back is for the menus.
+    if (GameLayer::Instance()) {
+        cancelTimer();
+        return;
+    }
+    const bool touched = engine::input::Input::playerActive();
     if (touched && timer_) {
         cancelTimer();
     } else if (!touched && !startedSinceCancel_) {

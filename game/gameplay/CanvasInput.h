@@ -8,9 +8,10 @@ namespace arcroll {
 
 class TimeEvent;
 
-// Brings up the welcome screen when nobody has touched the screen for 30 seconds,
-// once the player has seen the results screen at least once. The countdown is a
-// one-shot event of the game's timer service.
+// Brings up the welcome screen when nobody has touched the screen (or used a key,
+// a button or a stick) for 30 seconds outside a level, once the player has seen
+// the results screen at least once. The countdown is a one-shot event of the
+// game's timer service.
 class CanvasInput : public engine::Component {
 public:
     float idleSeconds = 30.0f;

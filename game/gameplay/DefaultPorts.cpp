@@ -53,4 +53,10 @@ void IResourceTexts::LoadText(const std::string& path,
         path, [onLoad = std::move(onLoad)](const std::optional<std::string>& text) { onLoad(text); });
 }
 
+void IResourceTexts::EvictBrokenText(const std::string& path) {
+    if (ResourceManager* resources = ResourceManager::Instance()) {
+        resources->EvictBrokenText(path);
+    }
+}
+
 }  // namespace arcroll

@@ -84,7 +84,11 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
     // Sized once and written through pointers: the rebuild runs every frame of a
     // shrinking arch, and element-wise appends cost more than the geometry.
     engine::render::Mesh& m = *mesh_;
-    m.clear();
+    // The triangles depend on the segment count alone: a shrinking arch rebuilt at the
+    // same count writes (and uploads) only its vertices.
+    const bool sameTriangles = builtSegments_ == s && builtTriangles_ == m.triangleVersion() &&
+                               m.triangles().size() == static_cast<std::size_t>(18 * s + 12);
+    builtSegments_ = s;
     auto& vb = m.vertexBuffer();
     auto& uvb = m.uvBuffer();
     auto& trib = m.triangleBuffer();
@@ -131,6 +135,11 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
         add(at(Ri, k, D), {k / fs, 62 / H});
     }
 
+    if (sameTriangles) {
+        m.markVerticesChanged();
+        updateCollider();
+        return;
+    }
     std::size_t t = 0;
     auto quad = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t e,
                     std::uint32_t f) {
@@ -147,6 +156,11 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
         quad(w + 2, w + 1, w, w + 2, w + 3, w + 1);
     }
     m.markChanged();
+    builtTriangles_ = m.triangleVersion();
+    updateCollider();
+}
+
+void DrawMeshArch::updateCollider() {
     if (auto* c = meshCollider.get()) {
         c->setEnabled(isEnableMeshCollider);
         if (isEnableMeshCollider)

@@ -48,8 +48,12 @@ protected:
     void awake() override;
 
 private:
+    void updateCollider();
+
     std::shared_ptr<engine::render::Mesh> mesh_;
-    std::vector<glm::vec2> dirs_;  // reused between rebuilds
+    std::vector<glm::vec2> dirs_;       // reused between rebuilds
+    int builtSegments_ = -1;            // segment count of the triangles in mesh_
+    std::uint64_t builtTriangles_ = 0;  // the mesh's triangle version when they were written
 };
 
 }  // namespace arcroll

@@ -96,6 +96,8 @@ class IResourceTexts {
 public:
     virtual ~IResourceTexts() = default;
     virtual void LoadText(const std::string& path, std::function<void(std::optional<std::string>)> onLoad);
+    // Forgets a text that loaded but turned out unusable, so the next load fetches it again.
+    virtual void EvictBrokenText(const std::string& path);
 };
 
 // Device facts.

@@ -90,13 +90,15 @@ std::optional<std::vector<NodeData>> NoteChart::ParseNoteList(std::string_view t
 
 void NoteChart::LoadNoteToList(IResourceTexts& texts, std::string_view jsonName, LoadedNotes onload) {
     std::string path = Consts::GetNotePath(jsonName);
-    texts.LoadText(path, [path, onload = std::move(onload)](std::optional<std::string> text) {
+    texts.LoadText(path, [&texts, path, onload = std::move(onload)](std::optional<std::string> text) {
         std::string why;
         std::optional<std::vector<NodeData>> notes;
         if (!text) {
             why = "chart " + path + " did not load";
         } else if (notes = ParseNoteList(*text, &why); !notes) {
             why = "chart " + path + " is not a chart: " + why;
+            // A cached copy that deciphers to something else is dropped, so the next try downloads it.
+            texts.EvictBrokenText(path);
         }
         if (!notes)
             engine::Log::error(why);

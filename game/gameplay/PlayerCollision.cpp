@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
 #include "engine/scene/Time.h"
 #include "engine/text/Numbers.h"
 #include "game/gameplay/BlockScript.h"
@@ -38,9 +41,10 @@ void PlayerCollision::start() {
     // The ball's trigger is the object's collider; its enter events are the contacts.
     if (auto* c = colliderOf(gameObject())) {
         c->collider().onTriggerEnter = [self = engine::Ref<PlayerCollision>(this)](
-                                           engine::physics::Collider&, engine::physics::Collider& other) {
+                                           engine::physics::Collider& ball,
+                                           engine::physics::Collider& other) {
             if (auto* me = self.get())
-                me->onContact(other);
+                me->onContact(ball, other);
         };
     }
 }
@@ -50,25 +54,48 @@ void PlayerCollision::onDestroy() {
         c->collider().onTriggerEnter = nullptr;
 }
 
-int PlayerCollision::GetCollisionLevel(const BlockScript& block) {
+float PlayerCollision::currentRoll() {
     PlayerScript* ball = PlayerScript::Instance();
-    const float roll = ball ? ball->roll() : transform()->localEulerZ();
-    return NoteMath::collisionLevel(roll, block.songData);
+    return ball ? ball->roll() : transform()->localEulerZ();
 }
 
-void PlayerCollision::onContact(engine::physics::Collider& other) {
+int PlayerCollision::GetCollisionLevel(const BlockScript& block) {
+    return NoteMath::collisionLevel(currentRoll(), block.songData);
+}
+
+float PlayerCollision::rollAt(const engine::physics::Collider& self, const glm::vec3& centre) {
+    // The trigger sits off the ball's axis and turns with the roll, so the angle of
+    // the place where it touched tells the roll the ball had there.
+    const glm::vec2 offset(self.center.x, self.center.y);
+    if (glm::dot(offset, offset) < 1e-6f)
+        return currentRoll();
+    engine::Transform* up = transform()->parent();
+    const glm::vec3 p = up ? glm::vec3(up->worldToLocalMatrix() * glm::vec4(centre, 1.0f)) : centre;
+    float roll = glm::degrees(std::atan2(p.y, p.x) - std::atan2(offset.y, offset.x));
+    roll = std::fmod(roll, 360.0f);
+    return roll < 0.0f ? roll + 360.0f : roll;
+}
+
+void PlayerCollision::onContact(engine::physics::Collider& self, engine::physics::Collider& other) {
     auto* obj = static_cast<engine::GameObject*>(other.userData);
     if (!obj || obj->isDestroyed())
         return;
+    // The touch counts as it was where the ball's way first met the element, not
+    // where the frame happened to leave the ball.
+    const float roll = rollAt(self, self.contactCentre());
     if (obj->compareTag("Arch")) {
         BlockScript* b = obj->getComponent<BlockScript>();
-        if (!b || GetCollisionLevel(*b) <= 0)
+        if (!b || NoteMath::collisionLevel(roll, b->songData) <= 0)
             return;
     }
-    onTouch(obj);
+    touch(obj, roll);
 }
 
 void PlayerCollision::onTouch(engine::GameObject* touched) {
+    touch(touched, currentRoll());
+}
+
+void PlayerCollision::touch(engine::GameObject* touched, float roll) {
     if (!touched || touched->isDestroyed())
         return;
     if (auto* c = colliderOf(touched))
@@ -90,7 +117,7 @@ void PlayerCollision::onTouch(engine::GameObject* touched) {
         b->isCollision = true;
         if (b->isTrueBlock) {
             _timeLst.push_back(b->time);
-            const int level_ = GetCollisionLevel(*b);
+            const int level_ = NoteMath::collisionLevel(roll, b->songData);
             collisionLevel = level_;
             if (level)
                 level->AddScore(level_);

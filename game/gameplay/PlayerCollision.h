@@ -36,7 +36,13 @@ protected:
     void onDestroy() override;
 
 private:
-    void onContact(engine::physics::Collider& other);
+    void onContact(engine::physics::Collider& self, engine::physics::Collider& other);
+    // The touch handler with the ball's roll at the moment of the touch.
+    void touch(engine::GameObject* touched, float roll);
+    // The ball's roll now.
+    float currentRoll();
+    // The ball's roll when its trigger stood at world centre `centre` on its way this frame.
+    float rollAt(const engine::physics::Collider& self, const glm::vec3& centre);
     void touchSpiral(BlockScript& b);
     // The spiral carry: the roll moves linearly from carryFrom_ to carryTo_.
     float carryFrom_ = 0.0f;

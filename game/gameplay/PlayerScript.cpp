@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/physics/Colliders.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Template.h"
@@ -132,6 +133,12 @@ void PlayerScript::update() {
     }
     const glm::vec3 p = transform()->localPosition();
     const float z = level->musicPlayTime * level->getDistanceBeiShu();
+    // The ball's trigger meets what it passed on its way forward; a clock that went
+    // back (a revive's rewind, a snap to the music) moved it without passing anything.
+    if (z < p.z) {
+        if (auto* c = getComponent<engine::physics::ColliderComponent>())
+            c->collider().restartPath();
+    }
     transform()->setLocalPosition({p.x, p.y, z});
     if (auto* cam = cameraTrans.get()) {
         const glm::vec3 c = cam->localPosition();

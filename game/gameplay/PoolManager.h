@@ -2,12 +2,15 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
+#include "game/gameplay/NodeData.h"
 
 namespace arcroll {
 
@@ -21,7 +24,8 @@ public:
     // Loads "Prefabs/Games/<prefName>".
     explicit PoolUtils(std::string prefName);
 
-    // Adds `count` new inactive instances.
+    // Adds `count` new inactive instances, warmed for their first use, and sets aside
+    // the memory of the element behaviours they will carry.
     void PoolExpansion(int count);
     // An inactive instance (made on demand when the queue is empty); null without a template.
     engine::GameObject* CreatePref();
@@ -34,16 +38,28 @@ public:
 
     // Instances waiting in the queue.
     std::size_t size() const { return count_; }
+    // Calls `fn` with every instance waiting in the queue.
+    template <class Fn>
+    void forEachQueued(Fn fn) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (engine::GameObject* obj = ring_[(head_ + i) % ring_.size()].get())
+                fn(obj);
+        }
+    }
+    // Instances this pool has made.
+    std::size_t created() const { return created_; }
     // Instances made by every pool since the process started (made, not reused).
     static std::size_t instancesCreated();
 
 private:
     void push(engine::GameObject* obj);
+    void warm(engine::GameObject* obj);
     engine::GameObject* pop();
     // A ring buffer, so steady reuse never allocates.
     std::vector<engine::Ref<engine::GameObject>> ring_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;
+    std::size_t created_ = 0;
 };
 
 // The element pools of the game, one per template name, shared by every level.
@@ -62,6 +78,14 @@ public:
     void Release(engine::GameObject* obj);
     // Destroys every queued instance and forgets every pool.
     void Clear();
+    // The element templates of a level and how many instances of each the loading screen makes.
+    static std::span<const std::pair<const char*, int>> levelPools();
+    // Grows the pools to what `chart` can have out in play at once (every element from
+    // its spawn, three seconds ahead, to its latest removal; decoys included; one star per
+    // star note, as stars are renamed and never come back), so that no pool runs dry in play.
+    void PrepareFor(const std::vector<NodeData>& chart);
+    // Instances the pools have made (in the queues or out in play).
+    std::size_t instancesPooled() const;
 
     // The object that parents every inactive instance; kept across scene changes.
     engine::GameObject* poolRoot();

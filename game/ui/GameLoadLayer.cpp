@@ -149,6 +149,7 @@ void GameLoadLayer::init(int id, const std::string& entry) {
             [self](std::vector<NodeData>& notes) {
                 if (auto* me = self.get()) {
                     me->_nodeDatas = notes;
+                    PoolManager::Instance().PrepareFor(notes);
                     me->chartLoaded_ = true;
                     me->curProgress += 40.0f;
                     me->madeProgress();
@@ -185,12 +186,8 @@ void GameLoadLayer::checkTemplates() {
 }
 
 engine::Task GameLoadLayer::preload() {
-    static constexpr std::pair<const char*, int> kPools[] = {
-        {"Arch", 20}, {"Arrow", 10},      {"BianSeArch", 5}, {"diamond", 25},
-        {"Key", 1},   {"LuoXuanArch", 3}, {"star", 1},       {"Tunnel", 2},
-    };
     // One template a frame keeps the loading screen drawing while the pools fill.
-    for (const auto& [name, count] : kPools) {
+    for (const auto& [name, count] : PoolManager::levelPools()) {
         PoolManager& pools = PoolManager::Instance();
         pools.PoolExpansion(name, count);
         auto pool = pools._poolUtils.find(name);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MessageBus.h"
 #include "game/audio/AudioScript.h"
@@ -34,6 +35,10 @@ void SongLayer::registerComponent() {
 }
 
 void SongLayer::awake() {
+    // The list scrolls: it needs the full frame rate even where the game would run slower.
+    if (engine::Engine* running = engine::Engine::current()) {
+        running->setTargetFrameRate(60);
+    }
     if (auto* list = scroller.get()) {
         list->setDataSource(this);
     }

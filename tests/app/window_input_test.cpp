@@ -123,6 +123,37 @@ TEST(WindowInput, ArrowKeysAndTheStickDragAVirtualFinger) {
     EXPECT_FALSE(input.poll().pressed);
 }
 
+// Keys, pad buttons and a pushed stick tell the idle watcher the player is there,
+// once each; mouse motion alone and a stick resting in its dead zone do not.
+TEST(WindowInput, KeysButtonsAndTheStickCountAsActivity) {
+    WindowInput input;
+    SDL_Event motion = mouse(SDL_MOUSEMOTION, 10, 10);
+    SDL_Event esc = key(SDLK_ESCAPE, true);
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    SDL_Event resting{};
+    resting.type = SDL_CONTROLLERAXISMOTION;
+    resting.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    resting.caxis.value = 2000;
+    SDL_Event pushed = resting;
+    pushed.caxis.value = 20000;
+    struct Case {
+        const char* what;
+        SDL_Event* event;
+        bool counts;
+    };
+    for (const Case c : {Case{"mouse motion", &motion, false}, Case{"a key", &esc, true},
+                         Case{"a pad button", &button, true}, Case{"a resting stick", &resting, false},
+                         Case{"a pushed stick", &pushed, true}}) {
+        input.handleEvent(c.event);
+        input.poll();
+        EXPECT_EQ(input.tookOtherInput(), c.counts) << c.what;
+        input.poll();
+        EXPECT_FALSE(input.tookOtherInput()) << c.what << ", a frame later";
+    }
+}
+
 TEST(WindowInput, EscapePAndStartAskForAPauseOnceAndF11ForFullscreen) {
     WindowInput input;
     EXPECT_FALSE(input.takePauseRequest());

@@ -240,6 +240,9 @@ GlRenderBackend::GpuMesh& GlRenderBackend::gpuMesh(const DrawItem& item) {
         g.owned = true;
     }
     const Mesh& m = *item.mesh;
+    if (stale) {
+        g.uploaded = false;  // another mesh: nothing of the old upload is kept
+    }
     if (stale || !g.uploaded || g.version != m.version() || g.vertexCount != m.vertices().size() ||
         g.indexCount != m.triangles().size()) {
         upload(g, m);
@@ -279,8 +282,16 @@ void GlRenderBackend::upload(GpuMesh& g, const Mesh& m) {
         glDisableVertexAttribArray(2);
     }
 
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     const auto& tris = m.triangles();
+    if (g.uploaded && g.triangleVersion == m.triangleVersion() && g.indexCount == tris.size() &&
+        g.vertexCount == n) {
+        // Only the vertices moved (an arch shrinking at the same resolution): the indices stay.
+        glBindVertexArray(0);
+        g.version = m.version();
+        ++stats_.meshUploads;
+        return;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     std::size_t drawn = tris.size() - tris.size() % 3;
     const std::uint32_t* indices = tris.data();
     if (!validIndices(tris, n)) {
@@ -299,6 +310,7 @@ void GlRenderBackend::upload(GpuMesh& g, const Mesh& m) {
     glBindVertexArray(0);
 
     g.version = m.version();
+    g.triangleVersion = m.triangleVersion();
     g.vertexCount = n;
     g.indexCount = tris.size();
     g.drawCount = drawn;

@@ -53,6 +53,7 @@ private:
         std::size_t vboBytes = 0;
         std::size_t iboBytes = 0;
         std::uint64_t version = 0;
+        std::uint64_t triangleVersion = 0;
         std::size_t vertexCount = 0;
         std::size_t indexCount = 0;
         std::size_t drawCount = 0;  // indices handed to GL (bad triangles dropped)

@@ -155,5 +155,100 @@ TEST(PhysicsWorld, HandlersMayChangeTheWorldDuringAStep) {
     EXPECT_EQ(world.colliderCount(), 3u);
 }
 
+// A fast ball (radius 0.45) that moves 3 units a step past things thinner than
+// that: only a continuous trigger meets them, each where its way first touched it.
+TEST(PhysicsWorld, ContinuousTriggerMeetsWhatItPassedBetweenSteps) {
+    auto wall = std::make_shared<render::Mesh>();
+    const glm::vec3 v[] = {{-1, -1, 0}, {1, -1, 0}, {0, 1, 0}};
+    const std::uint32_t t[] = {0, 1, 2};
+    wall->setVertices(v);
+    wall->setTriangles(t);
+    for (const bool continuous : {false, true}) {
+        PhysicsWorld world;
+        Collider ball(ColliderShape::Sphere);
+        ball.isTrigger = true;
+        ball.continuous = continuous;
+        ball.radius = 0.45f;
+        Collider gem(ColliderShape::Sphere);
+        gem.tag = "gem";
+        gem.radius = 0.4f;
+        gem.worldMatrix = at({0, 0, 4});
+        Collider box(ColliderShape::Box);
+        box.tag = "box";
+        box.size = {1, 1, 0.2f};
+        box.worldMatrix = at({0, 0, 7});
+        Collider mesh(ColliderShape::Mesh);
+        mesh.tag = "mesh";
+        mesh.mesh = wall;
+        mesh.worldMatrix = at({0, 0, 10});
+        Collider aside(ColliderShape::Sphere);  // passed at a distance
+        aside.tag = "aside";
+        aside.radius = 0.4f;
+        aside.worldMatrix = at({1, 0, 4});
+        std::vector<std::pair<std::string, float>> met;
+        ball.onTriggerEnter = [&](Collider& self, Collider& other) {
+            met.emplace_back(other.tag, self.contactCentre().z);
+        };
+        for (Collider* c : {&ball, &gem, &box, &mesh, &aside})
+            world.add(*c);
+        for (float z = 2.0f; z <= 12.0f; z += 3.0f) {  // 2, 5, 8, 11
+            ball.worldMatrix = at({0, 0, z});
+            world.step();
+        }
+        if (!continuous) {
+            EXPECT_TRUE(met.empty());
+            continue;
+        }
+        ASSERT_EQ(met.size(), 3u);
+        EXPECT_EQ(met[0].first, "gem");
+        EXPECT_NEAR(met[0].second, 4.0f - 0.85f, 1e-3);
+        EXPECT_EQ(met[1].first, "box");
+        EXPECT_NEAR(met[1].second, 7.0f - 0.1f - 0.45f, 1e-3);
+        EXPECT_EQ(met[2].first, "mesh");
+        EXPECT_NEAR(met[2].second, 10.0f - 0.45f, 1e-3);
+
+        // A jump back (a rewind) passes nothing once the way is restarted; going
+        // forward again from there meets the gem again.
+        met.clear();
+        ball.worldMatrix = at({0, 0, 1});
+        ball.restartPath();
+        world.step();
+        EXPECT_TRUE(met.empty());
+        ball.worldMatrix = at({0, 0, 5.5f});
+        world.step();
+        ASSERT_EQ(met.size(), 1u);
+        EXPECT_EQ(met[0].first, "gem");
+    }
+}
+
+// A trigger off its object's axis that turns 120 degrees in one step follows the
+// arc round the axis, and meets what lies on the arc, not on the chord.
+TEST(PhysicsWorld, ContinuousTriggerFollowsTheArcOfATurn) {
+    PhysicsWorld world;
+    Collider ball(ColliderShape::Sphere);
+    ball.isTrigger = true;
+    ball.continuous = true;
+    ball.radius = 0.45f;
+    ball.center = {0, -2, 0};
+    Collider onArc(ColliderShape::Sphere);
+    onArc.radius = 0.2f;
+    // Halfway round: the centre (0, -2) turned 60 degrees about z.
+    onArc.worldMatrix = at({2.0f * std::sin(glm::radians(60.0f)), -2.0f * std::cos(glm::radians(60.0f)), 0});
+    int hits = 0;
+    glm::vec3 where{0.0f};
+    ball.onTriggerEnter = [&](Collider& self, Collider&) {
+        ++hits;
+        where = self.contactCentre();
+    };
+    world.add(ball);
+    world.add(onArc);
+    world.step();
+    ball.worldMatrix = glm::rotate(glm::mat4(1.0f), glm::radians(120.0f), {0, 0, 1});
+    world.step();
+    EXPECT_EQ(hits, 1);
+    EXPECT_NEAR(glm::length(glm::vec2(where)), 2.0f, 1e-2f);  // on the arc, short of the gem
+    EXPECT_LT(glm::degrees(std::atan2(where.x, -where.y)), 60.0f);
+}
+
 }  // namespace
 }  // namespace engine::physics

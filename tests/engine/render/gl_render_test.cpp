@@ -146,6 +146,32 @@ TEST_F(GlRender, MeshesLandWhereTheCameraProjectsThemAndFogTintsTheFarOne) {
     expectNear(pixel(green.x, green.y), {0, 128, 128}, 8, "linear fog halfway to its end");
 }
 
+TEST_F(GlRender, AMeshWhoseVerticesMoveInPlaceIsDrawnWhereTheyAreNow) {
+    MeshRenderer* r = quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 1});
+    render();
+    const glm::ivec2 centre = screenOf({0, 0, 5});
+    const glm::ivec2 right = screenOf({1.5f, 0, 5});
+    expectNear(pixel(centre.x, centre.y), {255, 0, 0}, 2, "first upload");
+    Mesh& m = *r->gameObject()->getComponent<MeshFilter>()->mesh;
+    const std::uint64_t triangles = m.triangleVersion();
+    for (glm::vec3& v : m.vertexBuffer()) {
+        v.x += 1.5f;
+    }
+    m.markVerticesChanged();
+    EXPECT_EQ(m.triangleVersion(), triangles);
+    render();
+    expectNear(pixel(centre.x, centre.y), {0, 0, 0}, 2, "moved away");
+    expectNear(pixel(right.x, right.y), {255, 0, 0}, 2, "moved here, with the triangles kept");
+    // New triangles with the same count are uploaded too: only the first half of the square is left.
+    const std::uint32_t half[] = {0, 1, 2, 0, 1, 2};
+    m.setTriangles(half);
+    render();
+    const glm::ivec2 upperLeft = screenOf({1.5f - 0.3f, 0.3f, 5});
+    expectNear(pixel(upperLeft.x, upperLeft.y), {0, 0, 0}, 2, "the dropped triangle");
+    expectNear(pixel(screenOf({1.5f + 0.3f, -0.3f, 5}).x, screenOf({1.5f + 0.3f, -0.3f, 5}).y), {255, 0, 0},
+               2, "the kept triangle");
+}
+
 TEST_F(GlRender, TranslucentDrawsBlendOverOpaqueOnesBehindThem) {
     quad({0, 0, 6}, 2.0f, "unlit", {0, 0, 1, 1});
     quad({0, 0, 5}, 1.0f, "unlit", {1, 0, 0, 0.5f});  // alpha blended, in front

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/FrameClock.h"
@@ -64,6 +66,122 @@ TEST(EngineTickTest, VariableStepClampsAStall) {
     clock->advance(5.0);
     engine.tick();
     EXPECT_FLOAT_EQ(Time::deltaTime(), static_cast<float>(1.0 / 3.0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FramePacerTest, SleepsToTheTargetRateAndOwesNothingAfterALateFrame) {
+    auto clock = std::make_shared<ManualFrameClock>();
+    Engine engine(clock);
+    engine.setTargetFrameRate(50);
+    std::vector<double> starts;
+    const double work[] = {0.004, 0.004, 0.019, 0.050, 0.001, 0.0};
+    for (double w : work) {
+        engine.waitForNextFrame();
+        starts.push_back(clock->now());
+        engine.tick();
+        clock->advance(w);  // the frame's own work
+    }
+    // On time the frames start exactly 20 ms apart; the 50 ms frame is followed at once
+    // by the next, and the count starts again from there.
+    const double want[] = {0.0, 0.020, 0.040, 0.060, 0.110, 0.130};
+    ASSERT_EQ(starts.size(), std::size(want));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_NEAR(starts[i], want[i], 1e-12) << i;
+    }
+    EXPECT_NEAR(Time::deltaTime(), 0.020f, 1e-6f);  // the loop's frames are the rate's frames
+
+    // Vsync holds the frames, or no rate is set: no sleeping at all.
+    const double slept = clock->slept();
+    engine.setDisplayPaced(true);
+    engine.waitForNextFrame();
+    engine.waitForNextFrame();
+    engine.setDisplayPaced(false);
+    engine.setTargetFrameRate(0);
+    engine.waitForNextFrame();
+    engine.waitForNextFrame();
+    EXPECT_EQ(clock->slept(), slept);
+}
+
+TEST(FramePacerTest, FixedStepLoopsSleepToTheNextStep) {
+    auto clock = std::make_shared<ManualFrameClock>();
+    EngineOptions options;
+    options.fixedStep = 1.0 / 100.0;
+    Engine engine(clock, options);
+    int frames = 0;
+    for (int i = 0; i < 10; ++i) {
+        engine.waitForNextFrame();
+        frames += engine.tick();
+        clock->advance(0.001);
+    }
+    EXPECT_EQ(frames, 9);  // the first wait only starts the count: one step per wait after it
+}
+
+// A background load that finishes after it has been asked about a given number of times.
+struct FakeLoad {
+    int busyPolls = 0;
+    int polls = 0;
+    bool busy() {
+        ++polls;
+        return busyPolls-- > 0;
+    }
+};
+
+TEST(EngineIoWaitTest, FixedStepsWaitForBackgroundLoads) {
+    EngineOptions options;
+    options.fixedStep = 1.0 / 120.0;
+    options.waitForIo = true;
+    Engine engine(std::make_shared<ManualFrameClock>(), options);
+    FakeLoad load;
+    const auto token = engine.addIoSource([&load] { return load.busy(); });
+    int busyWhenFrameRan = 99;
+    engine.addStage(FrameStage::Update, [&] { busyWhenFrameRan = load.busyPolls; });
+    load.busyPolls = 5;
+    engine.step();
+    EXPECT_EQ(busyWhenFrameRan, -1);  // the frame ran only once the load was done
+    EXPECT_EQ(load.polls, 6);
+
+    // The variable-step window loop never waits.
+    engine.setFixedStep(0.0);
+    load.busyPolls = 5;
+    load.polls = 0;
+    engine.tick();
+    EXPECT_EQ(load.polls, 0);
+
+    // A source that is gone is not asked.
+    engine.setFixedStep(1.0 / 120.0);
+    engine.removeIoSource(token);
+    engine.step();
+    EXPECT_EQ(load.polls, 0);
+}
+
+TEST(EngineIoWaitTest, AStuckLoadStopsTheWaitingAfterTheLimitUntilItEnds) {
+    EngineOptions options;
+    options.fixedStep = 1.0 / 120.0;
+    options.waitForIo = true;
+    options.ioWaitLimit = 0.01;  // real seconds; the test only counts how often the load is asked
+    Engine engine(std::make_shared<ManualFrameClock>(), options);
+    bool stuck = true;
+    int polls = 0;
+    engine.addIoSource([&] {
+        ++polls;
+        return stuck;
+    });
+    engine.step();
+    EXPECT_GT(polls, 1);  // waited, then gave up
+    polls = 0;
+    engine.step();
+    engine.step();
+    EXPECT_EQ(polls, 2);  // still stuck: asked once a step, no more waiting
+    stuck = false;
+    engine.step();  // idle once: the next busy spell is waited for again
+    stuck = true;
+    polls = 0;
+    engine.step();
+    EXPECT_GT(polls, 1);
+    EXPECT_EQ(engine.frameIndex(), 5u);
 }
 
 }  // namespace

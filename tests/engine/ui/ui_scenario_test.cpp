@@ -183,5 +183,38 @@ TEST_F(UiScenarioRun, ADragScrollsAListAndThePassthroughFillsTheGaps) {
     EXPECT_NEAR(scroll->scrollOffset().y, 400.0f, 30.0f);
 }
 
+TEST_F(UiScenarioRun, DoubleStarFindsAnObjectUnderAnyParent) {
+    GameObject* layer = box("GameOverLayer(Clone)", safeArea_, {0, 0}, {720, 1560});
+    GameObject* bar = box("bottonRoot", layer, {0, -600}, {600, 150});
+    GameObject* hidden = box("btn_next", layer, {0, 0}, {10, 10});
+    hidden->setActive(false);  // an inactive namesake earlier in the hierarchy is passed over
+    GameObject* next = box("btn_next", bar, {0, 0}, {200, 100});
+    const std::pair<const char*, GameObject*> cases[] = {
+        {"**/btn_next", next},
+        {"Canvas/**/btn_next", next},
+        {"**/GameOverLayer(Clone)/bottonRoot/btn_next", next},
+        {"Canvas/**/SafeArea/**/bottonRoot", bar},  // "**" may stand for no level at all
+        {"**/bottonRoot/**/btn_next", next},
+        {"Canvas/SafeArea/GameOverLayer(Clone)/btn_next", nullptr},  // plain paths are exact
+        {"Canvas_High/**/btn_next", nullptr},
+        {"**/no_such_button", nullptr},
+        {"**", nullptr},
+    };
+    for (const auto& [path, want] : cases) {
+        EXPECT_EQ(findScenarioObject(path), want) << path;
+    }
+
+    // The layer moves under another parent: the scenario still finds its button.
+    int clicks = 0;
+    next->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
+    GameObject* popups = box("Popups", safeArea_, {0, 0}, {720, 1560});
+    popups->getComponent<Image>()->raycastTarget = false;
+    layer->setParent(popups, false);
+    UiScenarioInput& s = play("tap **/GameOverLayer(Clone)/**/btn_next timeout 1\n");
+    run(5);
+    EXPECT_TRUE(s.finished()) << s.failure();
+    EXPECT_EQ(clicks, 1);
+}
+
 }  // namespace
 }  // namespace engine::ui

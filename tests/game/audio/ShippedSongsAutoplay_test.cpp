@@ -52,7 +52,7 @@ TEST_P(ShippedSongAutoplay, ClearsTheWholeSongWithoutAMiss) {
     LevelHarness h(row.speed, row.hp);
     AutoplayInput autoplay;
     // A finger no faster than a good player's (one degree of turn per pixel of drag).
-    autoplay.maxStepPerFrame = static_cast<float>(songgen::kMaxTurnDegreesPerSecond * kStep);
+    autoplay.maxDegreesPerSecond = static_cast<float>(songgen::kMaxTurnDegreesPerSecond);
     engine::input::Input::setSource(&autoplay);
     ASSERT_TRUE(h.load(*chart));
     ASSERT_TRUE(h.start());

@@ -81,9 +81,13 @@ GameLayer* LevelHarness::loadFile(const std::string& name, int songId) {
     return loaded ? load(std::move(chart), songId) : nullptr;
 }
 
+void LevelHarness::setStep(double seconds) {
+    engine->setFixedStep(seconds);
+}
+
 void LevelHarness::run(int frames) {
     for (int i = 0; i < frames; ++i) {
-        clock->advance(kStep);
+        clock->advance(engine->options().fixedStep);
         engine->step();
     }
 }

@@ -218,6 +218,8 @@ public:
     bool start() { return level->startGame(); }
     // Runs `frames` fixed frames.
     void run(int frames = 1);
+    // Seconds per frame from now on (kStep unless set).
+    void setStep(double seconds);
     // Runs frames until `done` or `maxFrames`; returns the frames run.
     template <class Pred>
     int runUntil(Pred done, int maxFrames = 100000) {

@@ -162,5 +162,37 @@ TEST(CanvasInput, WelcomeAfterThirtyIdleSeconds) {
     }
 }
 
+// Keys and buttons keep the player "there" as a touch does; a level never shows
+// the welcome back, however still the finger is, and the countdown starts afresh
+// once the level is over.
+TEST(CanvasInput, KeysCountAndLevelsAreNotWatched) {
+    LevelHarness h;
+    h.progress.gameOverCount = 1;
+    engine::input::ScriptedInput keys;
+    engine::input::Input::setSource(&keys);
+    engine::GameObject* ui = engine::GameObject::create("Canvas");
+    ui->addComponent<CanvasInput>();
+    for (int i = 0; i < 3; ++i) {
+        h.run(20 * 120);
+        keys.key();
+    }
+    h.run(20 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 0) << "80 s with a key every 20 s";
+    h.run(11 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 1) << "30 s after the last key";
+
+    // A level steered by keys alone (or not at all): 60 s without a touch.
+    h.load({note(50.0f, BlockType::Normal, 0, 60), note(60.0f, BlockType::Normal, 0, 60)});
+    h.start();
+    h.run(60 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 1);
+    ASSERT_NE(GameLayer::Instance(), nullptr);
+    GameLayer::Instance()->gameOver(true);
+    h.run(29 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 1);
+    h.run(2 * 120);
+    EXPECT_EQ(h.layers.count("WelComeLayer"), 2) << "30 s after the level";
+}
+
 }  // namespace
 }  // namespace arcroll::testing

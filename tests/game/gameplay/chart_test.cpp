@@ -104,11 +104,13 @@ class MapTexts : public IResourceTexts {
 public:
     std::map<std::string, std::string> files;
     std::vector<std::string> asked;
+    std::vector<std::string> evicted;
     void LoadText(const std::string& path, std::function<void(std::optional<std::string>)> onLoad) override {
         asked.push_back(path);
         auto it = files.find(path);
         onLoad(it == files.end() ? std::nullopt : std::optional<std::string>(it->second));
     }
+    void EvictBrokenText(const std::string& path) override { evicted.push_back(path); }
 };
 
 class RecordingLayers : public IGameLayers {
@@ -147,6 +149,8 @@ TEST(Chart, SongEntityLoadsOrSendsThePlayerBack) {
     EXPECT_EQ(delivered, 1);
     EXPECT_EQ(texts.asked,
               (std::vector<std::string>{"Notes/good.json", "Notes/missing.json", "Notes/broken.json"}));
+    // Only the text that loaded and is no chart is dropped, so the next try fetches it again.
+    EXPECT_EQ(texts.evicted, (std::vector<std::string>{"Notes/broken.json"}));
 
     // A caller that takes the failure itself gets the reason instead, and the log has it.
     for (const auto& [name, reason] :

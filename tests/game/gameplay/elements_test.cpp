@@ -104,6 +104,26 @@ TEST(Elements, DecoyKillsUnlessItsTrueArchWasScored) {
     }
 }
 
+// A fast song at a low frame rate moves the ball farther in a frame than a pickup
+// or an arch is deep: what it passed between two frames still counts, the same
+// at every frame rate.
+TEST(Elements, WhatTheBallPassesBetweenFramesCountsAtEveryFrameRate) {
+    for (const int fps : {20, 30, 60, 120, 240}) {
+        LevelHarness h(50);
+        h.setStep(1.0 / fps);
+        ASSERT_TRUE(h.load({note(4.03f, BlockType::Star, 180), note(5.07f, BlockType::Diamond, 180),
+                            note(6.11f, BlockType::Normal, 180, 60), note(7.13f, BlockType::Star, 180)}));
+        ASSERT_TRUE(h.start());
+        h.runUntil([] { return GameLayer::Instance() == nullptr; }, 12 * fps);
+        const RunResult& r = GameLayer::lastRun();
+        EXPECT_TRUE(r.isEnd) << fps << " fps";
+        EXPECT_EQ(r.getStarCount, 2) << fps << " fps";
+        EXPECT_EQ(r.getDiamondCount, 1) << fps << " fps";
+        EXPECT_EQ(r.score, 10) << fps << " fps";
+        EXPECT_TRUE(h.hud.missClocks.empty()) << fps << " fps";
+    }
+}
+
 TEST(Elements, PickupsPlayTheirSoundAndEffect) {
     LevelHarness h;
     ASSERT_TRUE(h.load({note(1.0f, BlockType::Star, 0), note(1.0f, BlockType::Diamond, 0)}));

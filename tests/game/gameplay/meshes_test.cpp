@@ -101,6 +101,30 @@ TEST(DrawMeshArch, RebuildReusesTheMesh) {
     EXPECT_GE(arch.mesh()->vertices().capacity(), capacity);
 }
 
+TEST(DrawMeshArch, AShrinkingArchKeepsItsTrianglesUntilItsSegmentCountChanges) {
+    DrawMeshArch arch;
+    arch.size = 120;
+    arch.refreshMesh(kPhoneRam);  // 10 segments
+    const auto& m = *arch.mesh();
+    const std::uint64_t triangles = m.triangleVersion();
+    arch.size = 110;  // 9.17, still 10
+    arch.refreshMesh(kPhoneRam);
+    EXPECT_EQ(m.triangleVersion(), triangles);
+    DrawMeshArch fresh;
+    fresh.size = 110;
+    fresh.refreshMesh(kPhoneRam);
+    EXPECT_EQ(m.vertices(), fresh.mesh()->vertices());
+    EXPECT_EQ(m.uvs(), fresh.mesh()->uvs());
+    EXPECT_EQ(m.triangles(), fresh.mesh()->triangles());
+    arch.size = 90;  // 7.5, raised to 8
+    arch.refreshMesh(kPhoneRam);
+    EXPECT_NE(m.triangleVersion(), triangles);
+    fresh.size = 90;
+    fresh.refreshMesh(kPhoneRam);
+    EXPECT_EQ(m.triangles(), fresh.mesh()->triangles());
+    EXPECT_EQ(m.vertices(), fresh.mesh()->vertices());
+}
+
 RingData ring(float area, float start = 0, bool positive = true, float length = 10) {
     RingData d;
     d.StartAngle = start;
