@@ -83,6 +83,10 @@ void GameSession::afterFrame() {
         error_ = init->PlaySongError;
         return;
     }
+    if (const InitComponent* init = InitComponent::Instance();
+        options_.playSongId == 0 || (init && init->Finished)) {
+        playSongLookedUp_ = true;
+    }
     if (!firstScreenLogged_ && (LoadLayer::Instance() || GameLoadLayer::Instance())) {
         // The first screen a player sees: the loading screen, or the guide song's on a first launch.
         firstScreenLogged_ = true;

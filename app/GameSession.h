@@ -46,6 +46,8 @@ public:
     // The first level load that was given up (the player was sent back to the main
     // screen), one line; empty when none was.
     const std::string& loadFailure() const { return loadFailure_; }
+    // True once start-up has looked up the --play song in the catalogue (or none was asked for).
+    bool playSongLookedUp() const { return playSongLookedUp_; }
     // The ended run (valid once finished()).
     const RunSummary& summary() const { return summary_; }
     // The pause keys: pause a run in play, or resume the paused one.
@@ -62,6 +64,7 @@ private:
     bool sawLevel_ = false;
     bool finished_ = false;
     bool firstScreenLogged_ = false;
+    bool playSongLookedUp_ = false;
     std::uint64_t hudSeenFrame_ = 0;
     RunSummary summary_;
     std::string error_;

@@ -16,7 +16,7 @@ constexpr long long kMaxFps = 1000;
 std::string usageText() {
     return "usage: arcroll [options]\n"
            "  --headless          run the game loop with no window and no audio device\n"
-           "  --frames N          stop after N frames\n"
+           "  --frames N          stop after N frames (with --play, not before the song was looked up)\n"
            "  --screenshot FILE   save the frame at --at as a PNG (drawn offscreen), then quit\n"
            "  --at SECONDS        that frame: SECONDS into the run's music (outside a run: of game "
            "time; default 0)\n"
@@ -31,7 +31,12 @@ std::string usageText() {
            "  --fps N             headless: N frames per second of game time on the fixed step "
            "(default 120)\n"
            "  --import FILE       add a song file to My Music, print it as one JSON line, exit\n"
+           "  --version           print the program's version and exit\n"
            "  --help              print this text and exit\n";
+}
+
+std::string versionText() {
+    return "arcroll " ARCROLL_VERSION "\n";
 }
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
@@ -62,6 +67,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
 
         if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--version") {
+            o.version = true;
         } else if (name == "--headless") {
             o.headless = true;
         } else if (name == "--frames") {

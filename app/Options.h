@@ -10,6 +10,7 @@ namespace arcroll::app {
 // What the command line asked for.
 struct Options {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::optional<long long> frames;  // stop after this many frames
     std::string screenshotPath;       // --screenshot FILE: save one frame, then quit
@@ -30,5 +31,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 
 // The --help text.
 std::string usageText();
+// The --version text: the program's name and version, one line.
+std::string versionText();
 
 }  // namespace arcroll::app

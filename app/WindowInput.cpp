@@ -15,18 +15,28 @@ void WindowInput::handleEvent(const void* raw) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
-                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_;
+                pressedSincePoll_ = true;
+                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_ -
+                         offset_;
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = false;
-                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_;
+                mouse_ = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * scale_ -
+                         offset_;
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // Natural scrolling reports the wheel flipped; the game wants the hand's direction.
+            const float notches = e.wheel.preciseY;
+            wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+            break;
+        }
         case SDL_MOUSEMOTION:
             // Touches arrive as mouse events too (SDL's touch-to-mouse emulation).
-            mouse_ = glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * scale_;
+            mouse_ =
+                glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * scale_ - offset_;
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -120,7 +130,16 @@ bool WindowInput::tookOtherInput() {
 }
 
 engine::input::PointerState WindowInput::poll() {
-    if (mouseDown_) {
+    engine::input::PointerState state = steer();
+    state.wheel = wheel_;
+    wheel_ = 0.0f;
+    return state;
+}
+
+engine::input::PointerState WindowInput::steer() {
+    const bool pressed = mouseDown_ || pressedSincePoll_;
+    pressedSincePoll_ = false;
+    if (pressed) {
         steering_ = false;
         return {true, mouse_};
     }

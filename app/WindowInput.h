@@ -20,6 +20,8 @@ public:
     void handleEvent(const void* sdlEvent);
     // Screen pixels per window unit (high-DPI screens have more than one).
     void setPixelScale(glm::vec2 scale) { scale_ = scale; }
+    // Where the game's picture starts in the window, in screen pixels (the left side bar).
+    void setPixelOffset(glm::vec2 offset) { offset_ = offset; }
     // Frame time for the keys' and stick's drag.
     void setFrameTime(float seconds) { dt_ = seconds; }
     // A pause was asked for since the last call.
@@ -33,9 +35,17 @@ public:
     bool tookOtherInput() override;
 
 private:
+    // The pointer without the wheel.
+    engine::input::PointerState steer();
+
     glm::vec2 scale_{1.0f, 1.0f};
+    glm::vec2 offset_{0.0f};
     glm::vec2 mouse_{0.0f};
     bool mouseDown_ = false;
+    // A press since the last poll: a click whose press and release both land between two
+    // frames still holds the pointer down for one frame, and is released on the next.
+    bool pressedSincePoll_ = false;
+    float wheel_ = 0.0f;  // notches since the last poll
     bool left_ = false;
     bool right_ = false;
     float stick_ = 0.0f;

@@ -1,6 +1,7 @@
 // The arcroll executable: reads the command line and the settings, opens the
 // player's data, then runs the frame loop in a window or headless.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -9,15 +10,19 @@
 
 #include "app/GameSession.h"
 #include "app/ImportCommand.h"
+#include "app/Letterbox.h"
 #include "app/Options.h"
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowIcon.h"
 #include "app/WindowInput.h"
+#include "app/WindowPlacement.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Config.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Time.h"
 #include "engine/storage/Paths.h"
@@ -54,9 +59,36 @@ engine::LogLevel logLevelFromSetting(const std::string& name) {
     return engine::LogLevel::Info;
 }
 
-bool framesDone(const Options& options, const engine::Engine& engine) {
-    return options.frames && engine.frameIndex() >= static_cast<std::uint64_t>(*options.frames);
-}
+// How long a --frames run may go past its count while start-up still looks up the
+// --play song (real time: a loaded machine needs more frames, never more than this).
+constexpr std::chrono::seconds kPlayLookupGrace{120};
+
+// --frames N ends the loop after N frames, but not before start-up has told whether
+// the --play song is in the catalogue, so that the exit status can say so.
+class FrameLimit {
+public:
+    explicit FrameLimit(const Options& options) : options_(options) {}
+
+    bool reached(const engine::Engine& engine, const arcroll::app::GameSession& session) {
+        if (!options_.frames || engine.frameIndex() < static_cast<std::uint64_t>(*options_.frames)) {
+            return false;
+        }
+        if (session.playSongLookedUp()) {
+            return true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!countReached_) {
+            countReached_ = true;
+            countReachedAt_ = now;
+        }
+        return now - countReachedAt_ >= kPlayLookupGrace;
+    }
+
+private:
+    const Options& options_;
+    bool countReached_ = false;
+    std::chrono::steady_clock::time_point countReachedAt_{};
+};
 
 // The result line of the run, on standard output, once the run has ended.
 void printResult(const arcroll::app::GameSession& session) {
@@ -66,9 +98,15 @@ void printResult(const arcroll::app::GameSession& session) {
 
 // The exit status once the loop has ended. A level that did not load fails a run
 // that no player watches (headless, or stopped by --frames) even when it went on.
+// So does a --frames run that gave up waiting for start-up to tell whether the --play
+// song is in the catalogue.
 int endStatus(const Options& options, const arcroll::app::GameSession& session, int status, bool headless) {
     if (!session.loadFailure().empty() && (headless || options.frames)) {
         return std::max(status, fail(session.loadFailure()));
+    }
+    if (options.frames && !session.playSongLookedUp()) {
+        return std::max(status, fail("stopped before song " + std::to_string(options.playSongId) +
+                                     " was looked up in the song catalogue"));
     }
     return status;
 }
@@ -89,13 +127,14 @@ int runHeadless(const Options& options) {
     engine::ui::UiSystem::setScreen({540.0f, 1170.0f});
     arcroll::app::GameSession session(engine, options, true);
     arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
+    FrameLimit frameLimit(options);
     auto script = options.script.empty() ? nullptr : arcroll::app::ScriptRunner::open(options.script, error);
     if (!options.script.empty() && !script) {
         return fail(error);
     }
     // Each frame: input, time, physics, start, update, tasks and timers, late update
     // (UI layout), tweens, destruction, render; then the session looks at the run.
-    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
+    while (!g_stopSignal && !engine.quitRequested() && !frameLimit.reached(engine, session) &&
            !(script && script->done())) {
         engine.step();
         session.afterFrame();
@@ -113,19 +152,38 @@ int runHeadless(const Options& options) {
     return endStatus(options, session, script ? std::max(shotStatus, script->finish()) : shotStatus, true);
 }
 
-int runWindowed(const Options& options) {
+int runWindowed(const Options& options, const fs::path& placementFile) {
     std::string error;
-    auto window = engine::Window::open({}, error);
+    engine::Window::Options windowOptions;
+    // A screenshot is drawn offscreen at the phone's size; a player's window goes back where it was.
+    const bool forScreenshot = !options.screenshotPath.empty();
+    windowOptions.requireDisplay = !forScreenshot;
+    windowOptions.fitDisplay = !forScreenshot;
+    if (!forScreenshot) {
+        windowOptions.geometry = arcroll::app::loadWindowPlacement(placementFile);
+    }
+    auto window = engine::Window::open(windowOptions, error);
     if (!window) {
         return fail(error);
     }
+    constexpr int kIconSize = 64;
+    window->setIcon(kIconSize, arcroll::app::paintWindowIcon(kIconSize).data());
     engine::Engine engine;
     engine.setDisplayPaced(window->vsyncActive());  // without vsync the loop sleeps to the target rate
     engine::ui::UiDrawList uiList;                  // outlives the renderer that reads it
-    auto renderer = engine::render::RenderSystem::createForWindow(*window, error);
-    if (!renderer) {
+    // The game draws at the size of its area: the whole window, or the portrait picture
+    // between the side bars of a wide one.
+    arcroll::app::Letterbox letterbox;
+    auto backend = engine::render::GlRenderBackend::create(error);
+    if (!backend) {
         return fail(error);
     }
+    engine::render::GlRenderBackend* gl = backend.get();
+    auto renderer =
+        std::make_unique<engine::render::RenderSystem>(std::move(backend), [&letterbox](int& w, int& h) {
+            w = letterbox.area().width;
+            h = letterbox.area().height;
+        });
     renderer->attach(engine);  // draws in each frame's Render stage
     renderer->setUiSource([&uiList] {
         engine::ui::UiSystem::buildDrawList(uiList);
@@ -144,18 +202,22 @@ int runWindowed(const Options& options) {
         int w = 0;
         int h = 0;
         window->drawableSize(w, h);
-        engine::ui::UiSystem::setScreen({static_cast<float>(w), static_cast<float>(h)});
+        gl->setOutputFramebuffer(letterbox.resize(w, h));
+        const arcroll::app::GameArea& area = letterbox.area();
+        engine::ui::UiSystem::setScreen({static_cast<float>(area.width), static_cast<float>(area.height)});
         const glm::vec2 points = arcroll::app::currentWindowSize();
         if (points.x > 0.0f && points.y > 0.0f) {
             input.setPixelScale({static_cast<float>(w) / points.x, static_cast<float>(h) / points.y});
         }
+        input.setPixelOffset({static_cast<float>(area.x), 0.0f});
     };
     fitScreen();
     arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
+    FrameLimit frameLimit(options);
     // Each frame: platform events (pointer, keys, pad, focus), then the engine's frame
     // (input, time, physics, start, update, tasks and timers, late update, tweens,
     // destruction, render), then the session looks at the run.
-    while (!g_stopSignal && !engine.quitRequested() && !framesDone(options, engine) &&
+    while (!g_stopSignal && !engine.quitRequested() && !frameLimit.reached(engine, session) &&
            !(script && script->done())) {
         engine.waitForNextFrame();
         const engine::WindowEvents events =
@@ -183,6 +245,7 @@ int runWindowed(const Options& options) {
         }
         input.setFrameTime(static_cast<float>(engine::Time::unscaledDeltaTime()));
         if (engine.tick() > 0) {
+            letterbox.present();
             window->swapBuffers();
         }
         session.afterFrame();
@@ -196,6 +259,9 @@ int runWindowed(const Options& options) {
         }
     }
     engine::input::Input::setSource(nullptr);
+    if (!forScreenshot) {
+        arcroll::app::saveWindowPlacement(placementFile, window->geometry());
+    }
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, window);
     const int shotStatus = screenshot.exitStatus();
@@ -215,6 +281,12 @@ int main(int argc, char** argv) {
         std::fputs(arcroll::app::usageText().c_str(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::fputs(arcroll::app::versionText().c_str(), stdout);
+        return 0;
+    }
+    // A player's terminal shows what went wrong; the log file keeps the whole story.
+    engine::Log::setStderrMinimumLevel(engine::LogLevel::Warning);
 
     if (!options->dataDir.empty()) {
         engine::Paths::setPersistentDataPath(options->dataDir);
@@ -240,8 +312,9 @@ int main(int argc, char** argv) {
         return fail(error);
     }
     engine::Log::setMinimumLevel(logLevelFromSetting(engine::Config::getString("logLevel")));
+    engine::Log::setStderrMinimumLevel(logLevelFromSetting(engine::Config::getString("stderrLogLevel")));
     engine::Log::info("arcroll " + engine::Config::getString("applicationVersion") + ", data in " +
-                      dataDir.string());
+                      dataDir.string() + ", assets in " + engine::Paths::assetsPath().string());
 
     if (!engine::Preferences::open(dataDir / "prefs.db")) {
         return fail("cannot open the player's data in " + dataDir.string());
@@ -250,7 +323,8 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     arcroll::app::prepareScreenshotVideo(*options);
-    const int status = options->headless ? runHeadless(*options) : runWindowed(*options);
+    const int status = options->headless ? runHeadless(*options)
+                                         : runWindowed(*options, arcroll::app::windowPlacementFile(dataDir));
     engine::Preferences::close();
     engine::Log::closeFile();
     return status;

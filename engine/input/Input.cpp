@@ -30,6 +30,7 @@ void Input::update() {
         s.otherInput = s.source->tookOtherInput();
     } else {
         s.current.pressed = false;
+        s.current.wheel = 0.0f;
         s.otherInput = false;
     }
 }
@@ -52,6 +53,9 @@ bool Input::getPointerUp() {
 }
 glm::vec2 Input::pointerPosition() {
     return state().current.position;
+}
+float Input::wheel() {
+    return state().current.wheel;
 }
 bool Input::playerActive() {
     return state().current.pressed || state().otherInput;

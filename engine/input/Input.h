@@ -8,6 +8,7 @@ namespace engine::input {
 struct PointerState {
     bool pressed = false;  // held this frame (also true on the frame it went down)
     glm::vec2 position{0.0f};
+    float wheel = 0.0f;  // mouse wheel notches since the last frame; positive rolls away from the player
 };
 
 // Where pointer input comes from: the window, a test script, the autoplay.
@@ -42,6 +43,8 @@ public:
     static bool getPointerUp();
     // Last known pointer position in screen pixels.
     static glm::vec2 pointerPosition();
+    // The mouse wheel's notches on this frame (positive: rolled away from the player, to scroll up).
+    static float wheel();
     // The player did something this frame: the pointer is down, or a key, a
     // button or a stick was used since the last frame.
     static bool playerActive();

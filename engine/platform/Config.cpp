@@ -6,6 +6,7 @@
 #include <mutex>
 #include <regex>
 
+#include "engine/platform/Log.h"
 #include "engine/text/Numbers.h"
 
 extern char** environ;
@@ -212,6 +213,12 @@ bool Config::load(const Sources& sources, std::string& error) {
             }
             std::string_view name = entry.substr(kEnvPrefix.size(), eq - kEnvPrefix.size());
             std::string origin = "environment variable " + std::string(entry.substr(0, eq));
+            // Other programs' variables may share the prefix; only a wrong value of a known one stops the
+            // start.
+            if (settings.find(name) == settings.end()) {
+                Log::warning("ignoring " + origin + ": there is no setting " + std::string(name));
+                continue;
+            }
             if (!applyText(settings, name, entry.substr(eq + 1), origin, error)) {
                 return false;
             }

@@ -18,6 +18,7 @@ namespace engine {
 // and by --set name=value. An override keeps the type of the default, and a
 // text setting with a "pattern" (an ECMAScript regular expression) takes only
 // texts it matches whole: any other value is refused where it comes from.
+// An environment variable with the prefix that names no setting is only a warning.
 // Secrets are never written to the log; describe() masks them.
 class Config {
 public:

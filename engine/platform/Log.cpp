@@ -15,6 +15,7 @@ struct LogState {
     std::mutex mutex;
     std::ofstream file;
     LogLevel minimum = LogLevel::Debug;
+    LogLevel stderrMinimum = LogLevel::Debug;
     bool toStderr = true;
     int nextToken = 1;
     std::map<int, Sink> sinks;
@@ -64,6 +65,12 @@ void setMinimumLevel(LogLevel level) {
     s.minimum = level;
 }
 
+void setStderrMinimumLevel(LogLevel level) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.stderrMinimum = level;
+}
+
 void setStderrEnabled(bool enabled) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
@@ -108,7 +115,7 @@ void write(LogLevel level, std::string_view message) {
         }
         const std::string line =
             timestamp() + " " + std::string(levelName(level)) + " " + std::string(message);
-        if (s.toStderr) {
+        if (s.toStderr && level >= s.stderrMinimum) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
         if (s.file.is_open()) {

@@ -20,6 +20,9 @@ bool openFile(const std::filesystem::path& file);
 void closeFile();
 // Lines below `level` are dropped (default Debug: everything).
 void setMinimumLevel(LogLevel level);
+// Of the lines that pass the minimum level, the standard-error copy shows only those at
+// `level` or above (default Debug: all of them; a player's terminal wants warnings only).
+void setStderrMinimumLevel(LogLevel level);
 // Turns the standard-error copy on or off (tests keep their output quiet).
 void setStderrEnabled(bool enabled);
 // Adds a listener that sees every line that passes the level; returns its token.

@@ -1,5 +1,8 @@
 #include "engine/platform/Window.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -13,6 +16,7 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
+    WindowGeometry windowed;  // the window as it was before it went fullscreen
 
     ~Impl() {
         if (context) {
@@ -25,6 +29,57 @@ struct Window::Impl {
     }
 };
 
+namespace {
+
+// Room for the title bar and frame that the window manager adds around the window.
+constexpr int kDecorationAllowance = 64;
+
+bool invisibleDriver(const char* driver) {
+    return driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+// True when `g` overlaps a display enough to grab its title bar (a monitor may have been unplugged).
+bool onSomeDisplay(const WindowGeometry& g) {
+    const SDL_Rect title{g.x, g.y, std::max(g.width, 1), 32};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        SDL_Rect overlap;
+        if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_IntersectRect(&title, &bounds, &overlap) &&
+            overlap.w >= 64) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first window: the asked portrait size, shrunk to fit the display's usable area, centred.
+WindowGeometry firstGeometry(const Window::Options& options) {
+    WindowGeometry g;
+    g.width = options.width;
+    g.height = options.height;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > kDecorationAllowance) {
+        fitAspect(usable.w, usable.h - kDecorationAllowance, g.width, g.height);
+        g.width = std::max(g.width, std::min(options.minimumWidth, usable.w));
+        g.height = std::max(g.height, std::min(options.minimumHeight, usable.h));
+    }
+    g.x = SDL_WINDOWPOS_CENTERED;
+    g.y = SDL_WINDOWPOS_CENTERED;
+    return g;
+}
+
+}  // namespace
+
+void fitAspect(int availableWidth, int availableHeight, int& width, int& height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const double scale = std::min(
+        {1.0, static_cast<double>(availableWidth) / width, static_cast<double>(availableHeight) / height});
+    width = std::max(1, static_cast<int>(width * scale));
+    height = std::max(1, static_cast<int>(height * scale));
+}
+
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() = default;
@@ -33,6 +88,14 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (options.requireDisplay && invisibleDriver(SDL_GetCurrentVideoDriver()) && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        error =
+            "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "use --headless to run without a window, or --screenshot FILE to draw offscreen";
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -47,11 +110,29 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string& error)
         flags |= SDL_WINDOW_RESIZABLE;
     }
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
+    const bool remembered = options.geometry && options.geometry->width > 0 && options.geometry->height > 0 &&
+                            onSomeDisplay(*options.geometry);
+    // A hidden window draws offscreen pictures of exactly the asked size.
+    WindowGeometry g = remembered ? *options.geometry
+                       : options.hidden || !options.fitDisplay
+                           ? WindowGeometry{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                            options.height, false}
+                           : firstGeometry(options);
+    if (!options.hidden) {  // a hidden window draws pictures of exactly the asked size
+        g.width = std::max(g.width, options.minimumWidth);
+        g.height = std::max(g.height, options.minimumHeight);
+    }
+    impl->window = SDL_CreateWindow(options.title.c_str(), g.x, g.y, g.width, g.height, flags);
     if (!impl->window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
+    }
+    if (!options.hidden) {
+        SDL_SetWindowMinimumSize(impl->window, options.minimumWidth, options.minimumHeight);
+    }
+    if (remembered && options.geometry->fullscreen) {
+        impl->windowed = g;
+        impl->fullscreen = SDL_SetWindowFullscreen(impl->window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
@@ -84,11 +165,6 @@ WindowEvents Window::pollEvents(const std::function<void(const void*)>& onEvent)
                     out.focusGained = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     out.resized = true;
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    toggleFullscreen();
                 }
                 break;
             default:
@@ -125,8 +201,43 @@ void Window::drawableSize(int& width, int& height) const {
 }
 
 void Window::toggleFullscreen() {
-    impl_->fullscreen = !impl_->fullscreen;
-    SDL_SetWindowFullscreen(impl_->window, impl_->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool goFullscreen = !impl_->fullscreen;
+    const WindowGeometry before = geometry();
+    if (SDL_SetWindowFullscreen(impl_->window, goFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
+        return;
+    }
+    impl_->fullscreen = goFullscreen;
+    if (goFullscreen) {
+        impl_->windowed = before;
+    }
+}
+
+void Window::setIcon(int size, const unsigned char* rgba) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba), size, size, 32,
+                                                           size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        Log::warning(std::string("cannot set the window icon: ") + SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(impl_->window, icon);
+    SDL_FreeSurface(icon);
+}
+
+bool Window::isFullscreen() const {
+    return impl_->fullscreen;
+}
+
+WindowGeometry Window::geometry() const {
+    if (impl_->fullscreen) {
+        WindowGeometry g = impl_->windowed;
+        g.fullscreen = true;
+        return g;
+    }
+    WindowGeometry g;
+    SDL_GetWindowPosition(impl_->window, &g.x, &g.y);
+    SDL_GetWindowSize(impl_->window, &g.width, &g.height);
+    return g;
 }
 
 }  // namespace engine

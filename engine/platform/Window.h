@@ -2,9 +2,23 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
+
+// Where a desktop window sits, in window units, and whether it fills its display.
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+};
+
+// The largest size of aspect `width`:`height` that fits in `availableWidth` x `availableHeight`
+// (never larger than the asked size).
+void fitAspect(int availableWidth, int availableHeight, int& width, int& height);
 
 // What the platform reports between frames.
 struct WindowEvents {
@@ -24,7 +38,15 @@ public:
         int height = 1170;
         bool resizable = true;
         bool vsync = true;
-        bool hidden = false;  // offscreen rendering and tests
+        bool hidden = false;     // offscreen rendering and tests
+        bool fitDisplay = true;  // shrink the first window to the display (not for exact-size pictures)
+        // Where the window was last time; unset, the window is centred and sized to fit the display.
+        std::optional<WindowGeometry> geometry;
+        int minimumWidth = 270;  // half the phone's width: the cards still read (not for hidden windows)
+        int minimumHeight = 585;
+        // Refuse SDL's invisible drivers ("offscreen", "dummy") unless SDL_VIDEODRIVER asks for one:
+        // a player who started the game without a display would otherwise see nothing at all.
+        bool requireDisplay = false;
     };
 
     // Opens the window; null with `error` set when the video system or the GL context cannot be made.
@@ -45,6 +67,11 @@ public:
     void drawableSize(int& width, int& height) const;
     // Switches between windowed and desktop fullscreen.
     void toggleFullscreen();
+    bool isFullscreen() const;
+    // Shows `rgba` (size x size pixels, top row first) as the window's icon.
+    void setIcon(int size, const unsigned char* rgba);
+    // The windowed position and size (kept while fullscreen) and the fullscreen state.
+    WindowGeometry geometry() const;
 
 private:
     struct Impl;

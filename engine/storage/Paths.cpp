@@ -60,7 +60,16 @@ std::filesystem::path executableDir() {
 std::filesystem::path assetsPath() {
     std::lock_guard lock(g_mutex);
     if (!g_assetsPath) {
-        g_assetsPath = executableDir() / "assets";
+        // A build keeps the assets beside the executable; an installed copy keeps them
+        // in <prefix>/share/arcroll/assets, beside <prefix>/bin.
+        const std::filesystem::path beside = executableDir() / "assets";
+        const std::filesystem::path installed =
+            executableDir().parent_path() / "share" / "arcroll" / "assets";
+        std::error_code ec;
+        g_assetsPath =
+            !std::filesystem::is_directory(beside, ec) && std::filesystem::is_directory(installed, ec)
+                ? installed
+                : beside;
     }
     return *g_assetsPath;
 }

@@ -27,6 +27,8 @@ public:
     virtual void onBeginDrag(const PointerEvent&) {}
     virtual void onDrag(const PointerEvent&) {}
     virtual void onEndDrag(const PointerEvent&) {}
+    // The mouse wheel over a handler that takes drags (positive notches: rolled away, scroll up).
+    virtual void onScroll(float /*notches*/) {}
 };
 
 }  // namespace engine::ui

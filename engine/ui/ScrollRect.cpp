@@ -37,6 +37,13 @@ void ScrollRect::stopMovement() {
     v_.setPosition(v_.position());
 }
 
+void ScrollRect::onScroll(float notches) {
+    const glm::vec2 offset = scrollOffset();
+    const float step = notches * wheelStep;
+    setScrollOffset(
+        {vertical ? offset.x : offset.x - step, vertical ? offset.y - step : offset.y});  // held in range
+}
+
 void ScrollRect::onBeginDrag(const PointerEvent&) {
     refreshExtents();
     h_.beginDrag();

@@ -41,6 +41,10 @@ public:
     void onBeginDrag(const PointerEvent& e) override;
     void onDrag(const PointerEvent& e) override;
     void onEndDrag(const PointerEvent& e) override;
+    void onScroll(float notches) override;
+
+    // Canvas units one wheel notch moves the content.
+    float wheelStep = 160.0f;
 
     // Advances the glide by `dt` seconds (the update hook passes unscaled time: menus move in a pause).
     void advance(float dt);

@@ -290,6 +290,14 @@ Graphic* hitTest(glm::vec2 p) {
 void processPointer(const input::PointerState& pointer, float dt) {
     State& s = state();
     const glm::vec2 pos = pointer.position;
+    if (pointer.wheel != 0.0f && !s.dragging) {
+        // The wheel scrolls what a finger would drag at that place.
+        if (Graphic* hit = hitTest(pos)) {
+            if (PointerHandler* h = dynamic_cast<PointerHandler*>(findHandler(hit->gameObject(), true))) {
+                h->onScroll(pointer.wheel);
+            }
+        }
+    }
     auto event = [&](glm::vec2 delta) {
         PointerEvent e;
         Canvas* canvas = s.pressCanvasRef.get();
@@ -380,7 +388,7 @@ void install(Engine& engine) {
     engine.addStage(FrameStage::Start, [alive] {
         // Again every frame: a scene change takes the roots with it.
         ensureRoots();
-        processPointer({input::Input::getPointer(), input::Input::pointerPosition()},
+        processPointer({input::Input::getPointer(), input::Input::pointerPosition(), input::Input::wheel()},
                        Time::unscaledDeltaTime());
     });
     engine.addStage(FrameStage::LateUpdate, [alive] { layout(); });

@@ -45,7 +45,7 @@ void Vibration::Vibrate(std::int64_t milliseconds) {
     if (now - s.lastTime < kGateSeconds)
         return;
     s.lastTime = now;
-    engine::Log::info("Vibrate");
+    engine::Log::debug("Vibrate");
     if (!s.initialised)
         Init();
     s.vibrator->vibrate(milliseconds);

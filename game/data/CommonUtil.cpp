@@ -108,7 +108,7 @@ std::int64_t CommonUtil::GetAvailableMemory() {
     const auto& query = state().memoryQuery;
     const std::int64_t bytes = query ? query() : procAvailableBytes();
     const std::int64_t mib = bytes / 1048576;
-    engine::Log::info("Available Memory: " + std::to_string(mib) + " MB");
+    engine::Log::debug("Available Memory: " + std::to_string(mib) + " MB");
     return mib;
 }
 

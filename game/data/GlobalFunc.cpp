@@ -37,7 +37,7 @@ bool askFlag(std::string_view method) {
         GameLog::Error(std::string(kCallFailed) + error);
         return false;
     }
-    GameLog::Error("获取到 MainActivity " + std::string(method) + " : " + (*answer ? "True" : "False"));
+    GameLog::Info("获取到 MainActivity " + std::string(method) + " : " + (*answer ? "True" : "False"));
     return *answer;
 }
 
@@ -97,7 +97,7 @@ std::string GlobalFunc::getInstallReferrer() {
         GameLog::Error(std::string(kCallFailed) + error);
         return {};
     }
-    GameLog::Error("获取到 MainActivity getInstallReferrer : " + *answer);
+    GameLog::Info("获取到 MainActivity getInstallReferrer : " + *answer);
     return *answer;
 }
 

@@ -84,8 +84,8 @@ protected:
     // Runs the program on the copy (when made) with a data folder of its own. A program
     // that would wait for ever is stopped after two minutes and fails the case.
     Outcome run(const std::string& args) {
-        std::string command =
-            "timeout 120 " + std::string(ARCROLL_EXE) + " --headless --data-dir " + (work / "data").string();
+        std::string command = "timeout 120 " + std::string(ARCROLL_EXE) +
+                              " --headless --set stderrLogLevel=info --data-dir " + (work / "data").string();
         if (fs::exists(assets)) {
             command += " --assets " + assets.string();
         }
@@ -185,7 +185,8 @@ TEST_F(Runs, AFrameCountedRunOverAFailedLoadDoesNotPass) {
 TEST_F(Runs, SettingsOutOfTheirDocumentedFormAreRefusedAtStartUp) {
     for (const auto& [set, name] : {std::pair{"EncryptionKey=short", "EncryptionKey"},
                                     {"EncryptionKey=ABCDEFGH", "EncryptionKey"},
-                                    {"logLevel=verbose", "logLevel"}}) {
+                                    {"logLevel=verbose", "logLevel"},
+                                    {"stderrLogLevel=loud", "stderrLogLevel"}}) {
         SCOPED_TRACE(set);
         const Outcome o = run(std::string("--frames 5 --set ") + set);
         EXPECT_EQ(o.status, 1);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/Letterbox.h"
 #include "app/WindowInput.h"
 
 namespace arcroll::app {
@@ -42,6 +43,57 @@ TEST(WindowInput, MouseDragReachesThePointerInScreenPixels) {
     e = mouse(SDL_MOUSEBUTTONUP, 130, 300);
     input.handleEvent(&e);
     EXPECT_FALSE(input.poll().pressed);
+}
+
+// A quick click can press and release between two frames: the frame after still sees
+// the pointer down where it was pressed, and the frame after that sees it released.
+TEST(WindowInput, AClickWithinOneFrameIsHeldForOneFrame) {
+    WindowInput input;
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, 100, 300);
+    input.handleEvent(&e);
+    e = mouse(SDL_MOUSEBUTTONUP, 100, 300);
+    input.handleEvent(&e);
+    const engine::input::PointerState press = input.poll();
+    EXPECT_TRUE(press.pressed);
+    EXPECT_FLOAT_EQ(press.position.x, 100.0f);
+    EXPECT_FLOAT_EQ(press.position.y, 300.0f);
+    EXPECT_FALSE(input.poll().pressed);
+    EXPECT_FALSE(input.poll().pressed);  // one click, one frame
+}
+
+// A landscape window shows the portrait game centred between side bars; the pointer
+// lands in the game's own pixels, counted from the left bar's edge.
+TEST(WindowInput, AWideWindowCentresThePortraitGameBetweenSideBars) {
+    const GameArea wide = fitGameArea(1920, 1080);
+    EXPECT_EQ(wide.width, 498);
+    EXPECT_EQ(wide.height, 1080);
+    EXPECT_EQ(wide.x, (1920 - 498) / 2);
+    for (const auto& [w, h] : {std::pair{540, 1170}, {540, 1400}, {300, 1170}}) {
+        const GameArea tall = fitGameArea(w, h);  // as tall as the phone or taller: no bars
+        EXPECT_EQ(tall.x, 0);
+        EXPECT_EQ(tall.width, w);
+        EXPECT_EQ(tall.height, h);
+    }
+    WindowInput input;
+    input.setPixelOffset({static_cast<float>(wide.x), 0.0f});
+    SDL_Event e = mouse(SDL_MOUSEBUTTONDOWN, wide.x + 10, 500);
+    input.handleEvent(&e);
+    EXPECT_FLOAT_EQ(input.poll().position.x, 10.0f);
+}
+
+// Wheel notches add up between frames, reach one frame, and follow the hand on natural scrolling.
+TEST(WindowInput, WheelNotchesReachTheNextFrameOnce) {
+    WindowInput input;
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = -1.0f;
+    input.handleEvent(&e);
+    input.handleEvent(&e);
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    e.wheel.preciseY = 0.5f;
+    input.handleEvent(&e);
+    EXPECT_FLOAT_EQ(input.poll().wheel, -2.5f);
+    EXPECT_FLOAT_EQ(input.poll().wheel, 0.0f);
 }
 
 TEST(WindowInput, ArrowKeysAndTheStickDragAVirtualFinger) {

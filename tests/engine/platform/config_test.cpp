@@ -99,7 +99,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadOverride{R"({"colour": 1})", nullptr, nullptr, {}, "unknown setting colour"},
                       BadOverride{R"({"retries": "many"})", nullptr, nullptr, {}, "setting retries"},
                       BadOverride{"not json", nullptr, nullptr, {}, "not a JSON object"},
-                      BadOverride{nullptr, "ARCROLL_bogus", "1", {}, "unknown setting bogus"},
                       BadOverride{nullptr, "ARCROLL_retries", "three", {}, "setting retries"},
                       BadOverride{nullptr, nullptr, nullptr, {"nosuch", "x"}, "unknown setting nosuch"},
                       BadOverride{nullptr, nullptr, nullptr, {"noAds", "maybe"}, "setting noAds"},
@@ -120,6 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   nullptr,
                                   {"EncryptionKey", "short"},
                                   "setting EncryptionKey (--set) is not in its documented form"}));
+
+// Another program's variable may share the prefix: it is named in a warning, and the start goes on.
+TEST_F(ConfigTest, AnUnknownEnvironmentVariableIsAWarningOnly) {
+    ::setenv("ARCROLL_bogus", "1", 1);
+    ::setenv("ARCROLL_retries", "7", 1);
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    const int token = engine::Log::addSink(
+        [&lines](engine::LogLevel level, std::string_view m) { lines.emplace_back(level, std::string(m)); });
+    std::string error;
+    const bool loaded = engine::Config::load(sources(), error);
+    engine::Log::removeSink(token);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(engine::Config::getInt("retries"), 7);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, engine::LogLevel::Warning);
+    EXPECT_EQ(lines[0].second, "ignoring environment variable ARCROLL_bogus: there is no setting bogus");
+}
 
 TEST_F(ConfigTest, APatternHoldsForDefaultsAndLaterChanges) {
     std::string error;

@@ -27,6 +27,19 @@ protected:
         b->onClick.addListener([this, name] { clicks.push_back(name); });
         return b;
     }
+    // A 400 x 300 view centred at canvas (360, 380) onto a content 1000 units tall.
+    ScrollRect* scrollView() {
+        GameObject* view = box("View", safeArea_, {0, -400}, {400, 300});
+        auto* scroll = view->addComponent<ScrollRect>();
+        GameObject* content = GameObject::create("Content", view);
+        auto* crt = content->addComponent<RectTransform>();
+        crt->anchorMin = {0, 1};
+        crt->anchorMax = {1, 1};
+        crt->pivot = {0.5f, 1};
+        crt->sizeDelta = {0, 1000};
+        scroll->content = engine::Ref<RectTransform>(crt);
+        return scroll;
+    }
     // Screen point of a canvas point (y flipped; scale 1).
     static glm::vec2 at(float x, float y) { return {x, 1560.0f - y}; }
     std::vector<std::string> clicks;
@@ -150,15 +163,8 @@ TEST_F(HitTest, ClickNeedsUpOnTheSameButtonAndADragCancelsIt) {
     EXPECT_TRUE(clicks.empty());
 
     // A button inside a scroll view: moving the finger far enough turns the press into a scroll.
-    GameObject* view = box("View", safeArea_, {0, -400}, {400, 300});
-    auto* scroll = view->addComponent<ScrollRect>();
-    GameObject* content = GameObject::create("Content", view);
-    auto* crt = content->addComponent<RectTransform>();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 1000};
-    scroll->content = engine::Ref<RectTransform>(crt);
+    ScrollRect* scroll = scrollView();
+    GameObject* content = scroll->content->gameObject();
     button("InList", content, {0, -100}, {100, 100})->gameObject()->getComponent<RectTransform>()->anchorMin =
         {0.5f, 1};
     content->findChild("InList")->getComponent<RectTransform>()->anchorMax = {0.5f, 1};
@@ -174,6 +180,28 @@ TEST_F(HitTest, ClickNeedsUpOnTheSameButtonAndADragCancelsIt) {
     EXPECT_NEAR(scroll->scrollOffset().y, 60.0f, 1e-3f)
         << "finger up by 60 px scrolls 60 units down the list";
     EXPECT_TRUE(UiSystem::pointerCapturedByUi() == false);
+}
+
+// The mouse wheel scrolls the list under the pointer, a notch at a time, and stops at its ends.
+TEST_F(HitTest, TheWheelScrollsTheListUnderThePointerWithinItsRange) {
+    ScrollRect* scroll = scrollView();
+    button("InList", scroll->content->gameObject(), {0, -100}, {100, 100});
+    const glm::vec2 over = at(360, 380);
+    auto wheel = [](glm::vec2 p, float notches) {
+        UiSystem::layout();
+        UiSystem::processPointer({false, p, notches}, 1.0f / 60.0f);
+    };
+    wheel(over, -1.0f);  // rolled towards the player: down the list
+    EXPECT_NEAR(scroll->scrollOffset().y, scroll->wheelStep, 1e-3f);
+    wheel(over, 0.5f);  // a touchpad's half notch
+    EXPECT_NEAR(scroll->scrollOffset().y, scroll->wheelStep * 0.5f, 1e-3f);
+    wheel(over, -100.0f);
+    EXPECT_NEAR(scroll->scrollOffset().y, 1000.0f - 300.0f, 1e-3f) << "held at the end of the list";
+    wheel(at(360, 1400), 100.0f);  // away from the list: nothing moves
+    EXPECT_NEAR(scroll->scrollOffset().y, 700.0f, 1e-3f);
+    wheel(over, 100.0f);
+    EXPECT_NEAR(scroll->scrollOffset().y, 0.0f, 1e-3f);
+    EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(HitTest, TogglesInAGroupAndASlider) {

@@ -143,9 +143,9 @@ TEST(InstallFactsTest, NeutralAnswersWhenTheActivityIsMissingOrFails) {
     EXPECT_TRUE(GlobalFunc::GetFirstInstall());
     EXPECT_TRUE(GlobalFunc::GetIsOrganic());
     EXPECT_EQ(GlobalFunc::getInstallReferrer(), "");
-    EXPECT_TRUE(log.has("[ERROR]--获取到 MainActivity checkIsFirstInstall : True"));
-    EXPECT_TRUE(log.has("[ERROR]--获取到 MainActivity getIsOrganic : True"));
-    EXPECT_TRUE(log.has("[ERROR]--获取到 MainActivity getInstallReferrer : "));
+    EXPECT_TRUE(log.has("[INFO]--获取到 MainActivity checkIsFirstInstall : True"));
+    EXPECT_TRUE(log.has("[INFO]--获取到 MainActivity getIsOrganic : True"));
+    EXPECT_TRUE(log.has("[INFO]--获取到 MainActivity getInstallReferrer : "));
     engine::PhoneActivity::setCurrent(nullptr);
     std::filesystem::remove_all(dir);
 }
