@@ -402,6 +402,8 @@ TEST_P(AnalyticsSession, EveryEventOfTheScreensReachesTheReceiverOnceInOrder) {
     // counted apart.
     std::vector<std::string> screens = gameEvents(delivered);
     const auto gains = std::erase(screens, "gain_diamond");
+    // The ad stand-in's loads and impressions come on its own clock; only the screens' order is fixed.
+    std::erase_if(screens, [](const std::string& name) { return name.starts_with("ad_"); });
     EXPECT_EQ(gains, 2u) << "one settlement per results screen";
     EXPECT_EQ(screens, (std::vector<std::string>{
                            "app_install", "app_start",
@@ -438,10 +440,10 @@ TEST_P(AnalyticsSession, EveryEventOfTheScreensReachesTheReceiverOnceInOrder) {
             << name;
     }
     // Firebase's replay event, its parameters as text.
-    const auto firebase = std::find_if(delivered.begin(), delivered.end(),
-                                       [](const auto& e) { return e["service"] == "firebase"; });
+    const auto firebase = std::find_if(delivered.begin(), delivered.end(), [](const auto& e) {
+        return e["service"] == "firebase" && e["name"] == "click_replay";
+    });
     ASSERT_NE(firebase, delivered.end());
-    EXPECT_EQ((*firebase)["name"], "click_replay");
     EXPECT_EQ((*firebase)["properties"], (nlohmann::json{{"song_id", "1003"}, {"u", "0"}}));
 }
 
