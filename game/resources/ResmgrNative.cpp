@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/platform/Log.h"
 #include "engine/storage/Paths.h"
@@ -51,13 +52,17 @@ ResmgrNative& ResmgrNative::Instance() {
     return *s;
 }
 
-void ResmgrNative::ResetForTests() {
-    auto& s = instanceSlot();
-    if (s) {
-        s->ClearTask();
-        s->runners.clear();
+std::unique_ptr<ResmgrNative> ResmgrNative::Install(std::unique_ptr<ResmgrNative> store) {
+    auto old = std::exchange(instanceSlot(), std::move(store));
+    if (old) {
+        old->ClearTask();
+        old->runners.clear();
     }
-    s = std::make_unique<ResmgrNative>();
+    return old;
+}
+
+void ResmgrNative::ResetForTests() {
+    Install(std::make_unique<ResmgrNative>());
 }
 
 ResmgrNative::ResmgrNative() {

@@ -63,7 +63,11 @@ class ResmgrNative {
 public:
     // The process-wide store, created on first use.
     static ResmgrNative& Instance();
-    // Replaces the store with a fresh one (tests only).
+    // Puts `store` in the place of the process-wide store (null: the next Instance() makes a
+    // fresh one) and hands back the store it replaces, its requests dropped and its downloads
+    // aborted, so no callback of it runs any more.
+    static std::unique_ptr<ResmgrNative> Install(std::unique_ptr<ResmgrNative> store);
+    // Installs a fresh store (tests and benchmarks).
     static void ResetForTests();
 
     std::deque<DownTaskPtr> task;
