@@ -118,7 +118,6 @@ private:
         GameClock::SetNowForTests(nullptr);
         AdsManager::InstallBridge(nullptr);
         AtlasUtil::Forget();
-        engine::ui::SpriteAtlas::clearRegistered();
     }
     EngineState engine_;
 };
