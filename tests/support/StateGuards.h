@@ -81,13 +81,9 @@ private:
 class ResourceRoot {
 public:
     explicit ResourceRoot(const std::filesystem::path& dir) : previous_(engine::Resources::root()) {
-        engine::Resources::clearCache();
         engine::Resources::setRoot(dir);
     }
-    ~ResourceRoot() {
-        engine::Resources::clearCache();
-        engine::Resources::setRoot(previous_);
-    }
+    ~ResourceRoot() { engine::Resources::setRoot(previous_); }
     ResourceRoot(const ResourceRoot&) = delete;
     ResourceRoot& operator=(const ResourceRoot&) = delete;
 
