@@ -76,8 +76,8 @@ private:
     std::filesystem::path previous_;
 };
 
-// The resource root set for the test; at the end the previous root is back and
-// nothing loaded from this one stays cached.
+// The resource root set for the test, the previous one back at the end. The
+// resource cache stays: the render tests' textures live in it for the process.
 class ResourceRoot {
 public:
     explicit ResourceRoot(const std::filesystem::path& dir) : previous_(engine::Resources::root()) {
