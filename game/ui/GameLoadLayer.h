@@ -79,10 +79,6 @@ public:
     // A load failed: the screen gives up on its next frame, `why` being the reason (the first one counts).
     void loadFailed(const std::string& why);
 
-    // The reason of the last load given up since the previous call ("song 1002 did not load: ..."),
-    // then forgets it; empty when none was given up.
-    static std::string takeLastFailure();
-
     static void registerComponent();
 
 protected:
