@@ -18,8 +18,8 @@ struct EMessageType {
     static constexpr std::string_view ResultsSettled = "ResultsSettled";
     // A level's loads were given up; payload: the reason, one line (std::string).
     static constexpr std::string_view LevelLoadFailed = "LevelLoadFailed";
-    // Start-up has opened its first screen; payload: why the song asked for could not be entered
-    // instead (std::string, empty when it was or none was asked for).
+    // Start-up is done: the first screen, or the song asked for in its place, is opening; payload: why
+    // that song could not be entered (std::string, empty when it was or none was asked for).
     static constexpr std::string_view StartupFinished = "StartupFinished";
 };
 

@@ -96,7 +96,7 @@ private:
     void madeProgress();
     // The loads still awaited, for the give-up reason.
     std::string awaited() const;
-    // Logs `why`, shows the toast and returns to the main screen.
+    // Logs `why`, says it on the bus ("LevelLoadFailed"), shows the toast and returns to the main screen.
     void giveUp(const std::string& why);
 
     std::shared_ptr<engine::Template> levelTemplate_;
