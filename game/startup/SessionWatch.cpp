@@ -10,8 +10,11 @@
 
 namespace arcroll {
 
-SessionWatch::SessionWatch(engine::Engine& engine, SessionWatchOptions options, engine::MessageBus& bus)
-    : engine_(engine), bus_(bus), options_(options), playSongLookedUp_(options.playSongId == 0) {
+SessionWatch::SessionWatch(engine::Engine& engine, SessionWatchOptions options)
+    : engine_(engine),
+      bus_(engine::MessageBus::shared()),
+      options_(options),
+      playSongLookedUp_(options.playSongId == 0) {
     if (options_.autoplay) {
         taps_ = std::make_unique<AutoplayTaps>(engine);
     }

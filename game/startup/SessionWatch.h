@@ -39,8 +39,8 @@ class SessionWatch {
 public:
     enum class State { Running, Finished, Failed };
 
-    SessionWatch(engine::Engine& engine, SessionWatchOptions options,
-                 engine::MessageBus& bus = engine::MessageBus::shared());
+    // Listens on the game's bus (engine::MessageBus::shared()) from now on.
+    SessionWatch(engine::Engine& engine, SessionWatchOptions options);
     ~SessionWatch();
     SessionWatch(const SessionWatch&) = delete;
     SessionWatch& operator=(const SessionWatch&) = delete;
