@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 
 // Runs the game headless on `dataDir` with the autoplay on song `id`; returns its standard output.
 std::string playThrough(const fs::path& dataDir, int id) {
-    const std::string command = std::string(ARCROLL_EXE) + " --headless --autoplay --exit-after-run --play " +
-                                std::to_string(id) + " --data-dir '" + dataDir.string() + "' 2>/dev/null";
+    // A run that never ends fails instead of holding the suite.
+    const std::string command = "timeout 600 " + std::string(ARCROLL_EXE) +
+                                " --headless --autoplay --exit-after-run --play " + std::to_string(id) +
+                                " --data-dir '" + dataDir.string() + "' 2>/dev/null";
     std::string out;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buf[4096];
@@ -47,20 +49,23 @@ TEST(PlayOwnSong, AClickTrackAndAShippedSongAsOggArePlayedToTheEndWithThreeStars
         {"click.wav", clickTrack(128, 60, 44100), 44100, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
         {"song.ogg", shipped, rate, 2, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
     };
-    music::MusicLibrary library(dir / "data");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        // Each song on a first launch of its own, as the shipped songs' run checks do.
+        const fs::path data = dir / (std::string("data-") + c.file);
+        music::MusicLibrary library(data);
         const fs::path file = dir / "in" / c.file;
         ASSERT_TRUE(writeSongFile(file, c.samples, c.rate, c.channels, c.format));
         music::OwnSong song;
         std::string error;
         ASSERT_EQ(library.importFile(file, song, error), music::MusicLibrary::Outcome::Imported) << error;
-        const std::string out = playThrough(dir / "data", song.id);
+        const std::string out = playThrough(data, song.id);
         EXPECT_NE(out.find("{\"song\":" + std::to_string(song.id)), std::string::npos) << out;
         EXPECT_NE(out.find("\"stars\":3,"), std::string::npos) << out;
         EXPECT_NE(out.find("\"isEnd\":true,\"misses\":0}"), std::string::npos) << out;
     }
-    fs::remove_all(dir);
+    if (!HasFailure())
+        fs::remove_all(dir);
 }
 
 }  // namespace

@@ -149,8 +149,9 @@ TEST_F(MyMusic, ADroppedSongShowsItsProgressThenPlaysAtThePickedDifficulty) {
     EXPECT_EQ(music::MyMusicShelf::instance().difficulty(id), 3);
     storeStars(id, 2);
     list->updateSongItem(id);
-    EXPECT_EQ(click->starImgLst[1].get()->color, (engine::Color{1.0f, 0.85f, 0.2f, 1.0f}));
-    EXPECT_EQ(click->starImgLst[2].get()->color, (engine::Color{0.3f, 0.3f, 0.4f, 1.0f}));
+    EXPECT_EQ(click->starImgLst[1].get()->sprite, "star2");
+    EXPECT_EQ(click->starImgLst[2].get()->sprite, "star1");
+    EXPECT_EQ(click->bestTxt.get()->text, "MyMusicBest") << "the key: this scene loads no language";
     EXPECT_EQ(GameData::getStar(), 0) << "own songs' stars earn no chapter rewards";
     click->OnClickPlay();
     ASSERT_EQ(enter->entered.size(), 1u);

@@ -237,23 +237,24 @@ TEST_F(Chapter, AMilestoneClaimLandsWholeOrNotAtAllAndOnlyAKeptOneIsReported) {
     EXPECT_EQ(sweep.after.at("diamond"), "1:20");
     EXPECT_EQ(sweep.after.at("chapterStar1_10"), "1:1");
 
+    // Every write is refused from here on, as on a disk that ran full.
+    ASSERT_TRUE(test_support::execOn(start, "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs "
+                                            "BEGIN SELECT RAISE(ABORT, 'full'); END; "
+                                            "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs "
+                                            "BEGIN SELECT RAISE(ABORT, 'full'); END;"));
     ASSERT_TRUE(engine::Preferences::open(start));
     SongLayer* list = openList("homepage");
     SongReward* first = header(*list)->showRewardLst[0].get();
     ASSERT_TRUE(first->_isCanClick);
-    // Every write is refused from here on, as on a disk that ran full.
-    ASSERT_TRUE(test_support::execOn(start,
-                                     "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs "
-                                     "BEGIN SELECT RAISE(ABORT, 'full'); END; "
-                                     "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs "
-                                     "BEGIN SELECT RAISE(ABORT, 'full'); END;"));
     first->OnClick();
     EXPECT_EQ(GameData::getMyDiamond(), 0);
     EXPECT_EQ(GameData::getChapterStarState(1, 10), 0);
     EXPECT_EQ(analytics->count("gain_diamond"), 0);
     EXPECT_EQ(RewardLayer::Instance(), nullptr);
     EXPECT_TRUE(first->_isCanClick) << "the milestone stays on offer";
+    engine::Preferences::close();
     ASSERT_TRUE(test_support::execOn(start, "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update;"));
+    ASSERT_TRUE(engine::Preferences::open(start));
     first->OnClick();
     EXPECT_EQ(GameData::getMyDiamond(), 20);
     EXPECT_EQ(GameData::getChapterStarState(1, 10), 1);
