@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/scene/ComponentRegistry.h"
@@ -20,8 +21,10 @@ namespace {
 
 constexpr engine::Color kStarOn{1.0f, 0.85f, 0.2f, 1.0f};
 constexpr engine::Color kStarOff{0.3f, 0.3f, 0.4f, 1.0f};
-constexpr engine::Color kPicked{1.0f, 1.0f, 1.0f, 0.95f};
-constexpr engine::Color kNotPicked{1.0f, 1.0f, 1.0f, 0.25f};
+// Easy, normal and hard in the song list's difficulty colours; the ones not picked are dimmed.
+constexpr engine::Color kDifficultyColors[] = {
+    {0.3f, 0.85f, 0.45f, 1.0f}, {0.3f, 0.6f, 1.0f, 1.0f}, {1.0f, 0.55f, 0.2f, 1.0f}};
+constexpr float kNotPickedAlpha = 0.3f;
 
 }  // namespace
 
@@ -187,8 +190,12 @@ void OwnSongItem::refreshCellView() {
     const int picked = music::MyMusicShelf::instance().difficulty(songData.id);
     for (std::size_t i = 0; i < difficultyBtnLst.size(); ++i) {
         if (auto* button = difficultyBtnLst[i].get()) {
-            if (auto* image = button->getComponent<engine::ui::Image>()) {
-                image->color = static_cast<int>(i) + 1 == picked ? kPicked : kNotPicked;
+            if (auto* image = button->getComponent<engine::ui::Image>();
+                image && i < std::size(kDifficultyColors)) {
+                image->color = kDifficultyColors[i];
+                if (static_cast<int>(i) + 1 != picked) {
+                    image->color.a = kNotPickedAlpha;
+                }
             }
         }
     }

@@ -137,6 +137,11 @@ TEST_F(MyMusic, ADroppedSongShowsItsProgressThenPlaysAtThePickedDifficulty) {
             click = cell;
     }
     ASSERT_NE(click, nullptr);
+    grab();
+    if (const char* out = std::getenv("ARCROLL_SHOT_STORED")) {
+        std::string error;
+        EXPECT_TRUE(system_->saveScreenshot(out, error)) << error;
+    }
     const int id = click->songData.id;
     EXPECT_GE(id, music::kFirstOwnSongId);
     // The catalogue answers for the own song, so stars, best score and the results screen work.
@@ -147,6 +152,8 @@ TEST_F(MyMusic, ADroppedSongShowsItsProgressThenPlaysAtThePickedDifficulty) {
     EXPECT_EQ(SongListEntity::getInstance().getDataBySongId(id)->configNote,
               music::MyMusicShelf::chartName(id, 3));
     EXPECT_EQ(music::MyMusicShelf::instance().difficulty(id), 3);
+    EXPECT_EQ(click->difficultyBtnLst[2].get()->getComponent<engine::ui::Image>()->color.a, 1.0f);
+    EXPECT_LT(click->difficultyBtnLst[1].get()->getComponent<engine::ui::Image>()->color.a, 1.0f);
     storeStars(id, 2);
     list->updateSongItem(id);
     EXPECT_EQ(click->starImgLst[1].get()->sprite, "star2");
