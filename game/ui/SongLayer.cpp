@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -112,8 +111,8 @@ void SongLayer::followImports() {
     music::MyMusicShelf& shelf = music::MyMusicShelf::instance();
     std::vector<music::ImportJob> failed;
     const bool added = shelf.poll(failed);
+    // The import queue has logged why; the player is told which file.
     for (const music::ImportJob& job : failed) {
-        engine::Log::warning("My Music: " + job.file.string() + " was not imported: " + job.error);
         ToastScript::show(LanguagesManager::Instance()->Name("MyMusicImportFailed", job.name));
     }
     const auto pending = shelf.pending();

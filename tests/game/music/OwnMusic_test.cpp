@@ -3,6 +3,8 @@
 // files are refused with a reason and leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sndfile.h>
 
 #include <filesystem>
@@ -27,7 +29,8 @@ class OwnMusic : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("arcroll_own_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("arcroll_own_" + std::to_string(::getpid()) + "_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "in");
     }

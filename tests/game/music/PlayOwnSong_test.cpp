@@ -2,6 +2,8 @@
 // chart and the audio from My Music, the autoplay plays the song to its end.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sndfile.h>
 
 #include <cstdio>
@@ -33,7 +35,7 @@ std::string playThrough(const fs::path& dataDir, int id) {
 }
 
 TEST(PlayOwnSong, AClickTrackAndAShippedSongAsOggArePlayedToTheEndWithThreeStars) {
-    const fs::path dir = fs::temp_directory_path() / "arcroll_play_own";
+    const fs::path dir = fs::temp_directory_path() / ("arcroll_play_own_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "in");
     int rate = 0;

@@ -2,6 +2,8 @@
 // clip reads it whole, in stereo, with the song's gain on every sample.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(StreamedSong, EveryFormatStreamsWholeInStereoWithItsGain) {
-    const fs::path dir = fs::temp_directory_path() / "arcroll_streamed_song";
+    const fs::path dir = fs::temp_directory_path() / ("arcroll_streamed_song_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     struct Case {
@@ -78,7 +80,8 @@ TEST(StreamedSong, EveryFormatStreamsWholeInStereoWithItsGain) {
 }
 
 TEST(StreamedSong, AFileThatIsNoSongDoesNotOpen) {
-    const fs::path file = fs::temp_directory_path() / "arcroll_not_a_song.ogg";
+    const fs::path file =
+        fs::temp_directory_path() / ("arcroll_not_a_song_" + std::to_string(::getpid()) + ".ogg");
     std::ofstream(file) << "OggS but not really";
     EXPECT_FALSE(engine::AudioClip::openSong(file));
     fs::remove(file);
