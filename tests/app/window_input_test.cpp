@@ -189,7 +189,9 @@ TEST(WindowInput, FilesDroppedOnTheWindowAreHandedOverOnceInOrder) {
     options.width = 270;
     options.height = 585;
     std::string error;
-    auto window = engine::Window::open(options, error);
+    // Kept open until the process ends, as the GL tests keep theirs: closing it unloads the
+    // GL driver, whose allocations the leak check could then no longer name.
+    static engine::Window* window = engine::Window::open(options, error).release();
     if (!window) {
         GTEST_SKIP() << "no offscreen window: " << error;
     }
