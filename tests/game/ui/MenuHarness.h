@@ -28,6 +28,7 @@
 #include "game/data/Entities.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
+#include "game/music/MyMusicShelf.h"
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
@@ -96,6 +97,7 @@ class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(env_.ready());
+        music::MyMusicShelf::reset(dir_);
         engine::EngineOptions options;
         options.fixedStep = kMenuStep;
         engine_ = std::make_unique<engine::Engine>(clock_, options);
@@ -124,6 +126,7 @@ protected:
                                                milestone(100, 110)});
     }
     void TearDown() override {
+        music::MyMusicShelf::shutdown();
         GameOverLayer::SetRunSource(nullptr);
         AudioScript::setSongSource(nullptr, nullptr);
         AudioScript::setEffectLoader(nullptr);
