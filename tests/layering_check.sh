@@ -10,4 +10,64 @@ fi
 if grep -rnE '#include\s*[<"](SDL|GL/|epoxy|curl|sqlite3|openssl|mpg123|sndfile|ft2build|hb|fribidi|fontconfig|zlib|kiss_fft|ebur128|opus)' "$root/game"; then
   echo "game/ includes a platform library header"; status=1
 fi
+# --- The folders of game/ and who may include whom --------------------------
+# Each game folder may include only the folders listed after it; the table
+# itself must stay free of cycles. A folder not in the table, an include
+# outside its row, or a row that closes a cycle fails. game/README.md draws
+# the same graph.
+declare -A game_allowed=(
+  [core]=""
+  [chart]=""
+  [music]="chart"
+  [analytics]="core"
+  [resources]="core"
+  [data]="core analytics resources"
+  [gameplay]="core data resources"
+  [audio]="core data resources gameplay"
+  [ads]="core data analytics audio"
+  [ui]="core data analytics resources gameplay audio ads"
+  [startup]="core data analytics resources gameplay audio ads ui"
+)
+for dir in "$root"/game/*/; do
+  from=$(basename "$dir")
+  if [[ -z ${game_allowed[$from]+set} ]]; then
+    echo "game/$from/ is not in the folder table of tests/layering_check.sh"; status=1; continue
+  fi
+  while IFS= read -r hit; do
+    to=$(sed -E 's#.*include[[:space:]]*[<"]game/([^/]+)/.*#\1#' <<<"${hit#*:*:}")
+    if [[ $to != "$from" && " ${game_allowed[$from]} " != *" $to "* ]]; then
+      echo "${hit#"$root"/}"
+      echo "  game/$from/ may not include game/$to/ (allowed: ${game_allowed[$from]:-nothing})"; status=1
+    fi
+  done < <(grep -rnE '^\s*#\s*include\s*[<"]game/' "$dir")
+done
+# Depth-first walk over the table: a folder met again on its own path closes a cycle.
+declare -A game_state=()
+game_path=()
+game_cycle=""
+game_visit() {
+  local node=$1 next i
+  game_state[$node]=open
+  game_path+=("$node")
+  for next in ${game_allowed[$node]}; do
+    [[ -n $game_cycle ]] && break
+    if [[ ${game_state[$next]:-} == open ]]; then
+      for ((i = 0; i < ${#game_path[@]}; i++)); do
+        [[ ${game_path[i]} == "$next" ]] && break
+      done
+      game_cycle="${game_path[*]:i} $next"
+    elif [[ -z ${game_state[$next]:-} ]]; then
+      game_visit "$next"
+    fi
+  done
+  unset 'game_path[-1]'
+  game_state[$node]=done
+}
+for from in "${!game_allowed[@]}"; do
+  [[ -z ${game_state[$from]:-} && -z $game_cycle ]] && game_visit "$from"
+done
+if [[ -n $game_cycle ]]; then
+  echo "the folder table of game/ has a cycle: ${game_cycle// / -> }"; status=1
+fi
+# --- end of the game/ folder table -------------------------------------------
 exit $status
