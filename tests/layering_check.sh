@@ -4,12 +4,6 @@
 set -u
 root=${1:-.}
 status=0
-if grep -rnE '#include\s*[<"]game/' "$root/engine"; then
-  echo "engine/ includes a game header"; status=1
-fi
-if grep -rnE '#include\s*[<"](SDL|GL/|epoxy|curl|sqlite3|openssl|mpg123|sndfile|ft2build|hb|fribidi|fontconfig|zlib|kiss_fft|ebur128|opus)' "$root/game"; then
-  echo "game/ includes a platform library header"; status=1
-fi
 # --- The folders of game/ and who may include whom --------------------------
 # Each game folder may include only the folders listed after it; the table
 # itself must stay free of cycles. A folder not in the table, an include
@@ -25,7 +19,7 @@ declare -A game_allowed=(
   [gameplay]="core data resources"
   [audio]="core data resources gameplay"
   [ads]="core data analytics audio"
-  [ui]="core data analytics resources gameplay audio ads"
+  [ui]="core data analytics gameplay audio ads music"
   [startup]="core data analytics resources gameplay audio ads ui"
 )
 for dir in "$root"/game/*/; do
@@ -70,4 +64,10 @@ if [[ -n $game_cycle ]]; then
   echo "the folder table of game/ has a cycle: ${game_cycle// / -> }"; status=1
 fi
 # --- end of the game/ folder table -------------------------------------------
+if grep -rnE '#include\s*[<"]game/' "$root/engine"; then
+  echo "engine/ includes a game header"; status=1
+fi
+if grep -rnE '#include\s*[<"](SDL|GL/|epoxy|curl|sqlite3|openssl|mpg123|sndfile|ft2build|hb|fribidi|fontconfig|zlib|kiss_fft|ebur128|opus)' "$root/game"; then
+  echo "game/ includes a platform library header"; status=1
+fi
 exit $status
