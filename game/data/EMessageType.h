@@ -8,13 +8,6 @@ namespace arcroll {
 // A lower folder that must make a screen act sends one of these, so it never
 // includes the screen. The payload is empty unless noted.
 struct EMessageType {
-    static constexpr std::string_view LanguagleChangeUI = "LanguagleChangeUI";
-    static constexpr std::string_view UpdateTryPlaySong = "UpdateTryPlaySong";
-    static constexpr std::string_view AudioLoadSuccess = "AudioLoadSuccess";
-    static constexpr std::string_view NativeClose = "NativeClose";
-    static constexpr std::string_view RewardLayerClose = "RewardLayerClose";
-    static constexpr std::string_view RateLayerClose = "RateLayerClose";
-
     // From the ad side to the screens. The payload is the ad kind (std::string) unless noted.
 
     // The mediation service reports an ad loaded: the loading screen completes its bar.
@@ -33,6 +26,13 @@ struct EMessageType {
     static constexpr std::string_view AdiWaitingOpen = "AdiWaitingOpen";
     // The application gained or lost the focus: an open welcome-back popup closes.
     static constexpr std::string_view WelComeClose = "WelComeClose";
+
+    static constexpr std::string_view LanguagleChangeUI = "LanguagleChangeUI";
+    static constexpr std::string_view UpdateTryPlaySong = "UpdateTryPlaySong";
+    static constexpr std::string_view AudioLoadSuccess = "AudioLoadSuccess";
+    static constexpr std::string_view NativeClose = "NativeClose";
+    static constexpr std::string_view RewardLayerClose = "RewardLayerClose";
+    static constexpr std::string_view RateLayerClose = "RateLayerClose";
 };
 
 }  // namespace arcroll

@@ -267,7 +267,6 @@ TEST_F(AdScreens, EveryPanelActionWorks) {
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 3500000000LL);
     gm->onClickHuaZhi();
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 5000000000LL);
-    GameplayPorts::install({});
     EXPECT_FALSE(gm->text_huazhi.get()->text.empty());
     gm->onClickMusicSpeed(1.5f);
     EXPECT_EQ(AudioScript::getAudioScript()->m_musicPlayer.get()->pitch(), 1.5f);
@@ -281,6 +280,7 @@ TEST_F(AdScreens, EveryPanelActionWorks) {
     EXPECT_TRUE(std::filesystem::exists(downloads / "keep"));
     GMLayer::Toggle();
     EXPECT_FALSE(gm->IsOpen());
+    GameplayPorts::install({});
     PlatformUtil::getInstance()->totalRam = 0;
 }
 
