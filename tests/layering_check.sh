@@ -28,7 +28,8 @@ for dir in "$root"/game/*/; do
     echo "game/$from/ is not in the folder table of tests/layering_check.sh"; status=1; continue
   fi
   while IFS= read -r hit; do
-    to=$(sed -E 's#.*include[[:space:]]*[<"]game/([^/]+)/.*#\1#' <<<"${hit#*:*:}")
+    [[ ${hit#*:*:} =~ include[[:space:]]*[\<\"]game/([^/]+)/ ]] || continue
+    to=${BASH_REMATCH[1]}
     if [[ $to != "$from" && " ${game_allowed[$from]} " != *" $to "* ]]; then
       echo "${hit#"$root"/}"
       echo "  game/$from/ may not include game/$to/ (allowed: ${game_allowed[$from]:-nothing})"; status=1
