@@ -11,6 +11,7 @@
 #include "game/gameplay/MeshPrimitives.h"
 #include "game/gameplay/PlayerCollision.h"
 #include "game/gameplay/PlayerScript.h"
+#include "game/gameplay/Ring3DBandMeshCreator.h"
 #include "game/gameplay/Ring3DMeshCreator.h"
 #include "game/gameplay/Rotation.h"
 #include "game/gameplay/SceneDressing.h"
@@ -43,12 +44,17 @@ void registerGameplayComponents() {
         .field("depth", &DrawMeshArch::depth)
         .field("textureWidth", &DrawMeshArch::textureWidth)
         .field("textureHeight", &DrawMeshArch::textureHeight);
-    registry.add<Ring3DMeshCreator>("Ring3DMeshCreator")
-        .field("minAngle", &Ring3DMeshCreator::minAngle)
-        .field("lenth", &Ring3DMeshCreator::lenth)
-        .field("innerRadious", &Ring3DMeshCreator::innerRadious)
-        .field("outerRadious", &Ring3DMeshCreator::outerRadious)
-        .field("highlightingUVPos", &Ring3DMeshCreator::highlightingUVPos);
+    const auto ringFields = [](auto&& t) -> auto& {
+        return t.field("minAngle", &Ring3DMeshCreator::minAngle)
+            .field("lenth", &Ring3DMeshCreator::lenth)
+            .field("innerRadious", &Ring3DMeshCreator::innerRadious)
+            .field("outerRadious", &Ring3DMeshCreator::outerRadious)
+            .field("highlightingUVPos", &Ring3DMeshCreator::highlightingUVPos);
+    };
+    ringFields(registry.add<Ring3DMeshCreator>("Ring3DMeshCreator"));
+    ringFields(registry.add<Ring3DBandMeshCreator>("Ring3DBandMeshCreator"))
+        .field("bandRadius", &Ring3DBandMeshCreator::bandRadius)
+        .field("bandHalfAngle", &Ring3DBandMeshCreator::bandHalfAngle);
     registry.add<MaterialColor>("MaterialColor")
         .field("bianSeType", &MaterialColor::bianSeType)
         .field("isCanBeManager", &MaterialColor::isCanBeManager)
