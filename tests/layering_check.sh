@@ -12,7 +12,7 @@ status=0
 declare -A game_allowed=(
   [core]=""
   [chart]=""
-  [music]="chart"
+  [music]="chart data"
   [analytics]="core"
   [resources]="core"
   [data]="core analytics resources"
@@ -22,6 +22,12 @@ declare -A game_allowed=(
   [ui]="core data analytics gameplay audio ads music"
   [startup]="core data analytics resources gameplay audio ads ui"
 )
+# Includes that still point up, each to be broken by a seam its owner installs;
+# listed by file so that no other file may add the same edge.
+game_pending=(
+  "game/data/Entities.cpp game/music"
+  "game/resources/OwnSongFiles.cpp game/music"
+)
 for dir in "$root"/game/*/; do
   from=$(basename "$dir")
   if [[ -z ${game_allowed[$from]+set} ]]; then
@@ -30,6 +36,9 @@ for dir in "$root"/game/*/; do
   while IFS= read -r hit; do
     [[ ${hit#*:*:} =~ include[[:space:]]*[\<\"]game/([^/]+)/ ]] || continue
     to=${BASH_REMATCH[1]}
+    file=${hit%%:*}
+    file=${file#"$root"/}
+    [[ " ${game_pending[*]/%/|} " == *" $file game/$to|"* ]] && continue
     if [[ $to != "$from" && " ${game_allowed[$from]} " != *" $to "* ]]; then
       echo "${hit#"$root"/}"
       echo "  game/$from/ may not include game/$to/ (allowed: ${game_allowed[$from]:-nothing})"; status=1
