@@ -29,6 +29,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
 #include "game/music/MyMusicShelf.h"
+#include "game/music/OwnSongFiles.h"
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
@@ -102,6 +103,7 @@ protected:
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(engine::Preferences::open(dir_ / "prefs.db"));
         music::MyMusicShelf::reset(dir_);
+        music::installOwnSongs();
         engine::EngineOptions options;
         options.fixedStep = kMenuStep;
         engine_ = std::make_unique<engine::Engine>(clock_, options);
