@@ -23,6 +23,7 @@
 #include "game/ui/GameReliveLayer.h"
 #include "game/ui/GameUILayer.h"
 #include "game/ui/GuideLayer.h"
+#include "game/ui/LayerKeys.h"
 #include "game/ui/LoadLayer.h"
 
 namespace arcroll::app {
@@ -42,6 +43,7 @@ GameSession::GameSession(engine::Engine& engine, const Options& options, bool he
     engine::Resources::setRoot(engine::Paths::assetsPath() / "Resources");
     engine::physics::attachToEngine(engine);
     engine::input::attachToEngine(engine);
+    attachLayerKeys(engine);
     engine::tween::attachToEngine(engine);
     engine::ui::UiSystem::install(engine);
     engine::AudioSystem::initDefault(headless);

@@ -3,40 +3,38 @@
 #include <glm/vec2.hpp>
 
 #include "engine/input/Input.h"
+#include "engine/platform/PlatformEvent.h"
 
-namespace arcroll::app {
+namespace engine::input {
 
-// The window's pointer: mouse drag and touch as they are, and the arrow keys
-// and a gamepad stick as the same horizontal drag, so every way of steering
-// reaches the game through one pointer. Also reports the pause requests
-// (Escape, P, a gamepad's Start button), F11 for fullscreen and F12 for the
-// developer panel.
-class WindowInput : public engine::input::IInputSource {
+// The window's pointer: mouse drag and touch as they are, and the arrow keys and a
+// gamepad stick as the same horizontal drag, so every way of steering reaches the game
+// through one pointer. Enter, Space and the keypad's Enter confirm; Escape and a phone's
+// back button go back. The other keys are the program's to read from the events.
+class WindowInput : public IInputSource {
 public:
     // Pixels per second the arrow keys or a full stick drag the pointer.
     float steerSpeed = 420.0f;
 
-    // Sees one raw platform event (as Window::pollEvents hands it over).
-    void handleEvent(const void* sdlEvent);
+    // Sees one event, as Window::pollEvents reports them.
+    void handleEvent(const PlatformEvent& event);
     // Screen pixels per window unit (high-DPI screens have more than one).
     void setPixelScale(glm::vec2 scale) { scale_ = scale; }
     // Where the game's picture starts in the window, in screen pixels (the left side bar).
     void setPixelOffset(glm::vec2 offset) { offset_ = offset; }
     // Frame time for the keys' and stick's drag.
     void setFrameTime(float seconds) { dt_ = seconds; }
-    // A pause was asked for since the last call.
-    bool takePauseRequest();
-    // F11 was pressed since the last call.
-    bool takeFullscreenRequest();
-    // F12 (the developer panel) was pressed since the last call.
-    bool takeDevPanelRequest();
 
-    engine::input::PointerState poll() override;
+    PointerState poll() override;
     bool tookOtherInput() override;
+    KeyActions takeKeyActions() override;
 
 private:
     // The pointer without the wheel.
-    engine::input::PointerState steer();
+    PointerState steer();
+    void key(const PlatformEvent& event);
+    void stick(const PlatformEvent& event);
+    glm::vec2 toScreen(glm::vec2 windowUnits) const { return windowUnits * scale_ - offset_; }
 
     glm::vec2 scale_{1.0f, 1.0f};
     glm::vec2 offset_{0.0f};
@@ -51,14 +49,9 @@ private:
     float stick_ = 0.0f;
     float steerX_ = 0.0f;
     bool steering_ = false;
-    bool pauseRequested_ = false;
-    bool fullscreenRequested_ = false;
-    bool devPanelRequested_ = false;
+    KeyActions keys_;
     bool otherInput_ = false;  // a key, a pad button or the stick since the last poll
     float dt_ = 1.0f / 60.0f;
 };
 
-// The size of the window in window units (not pixels); zero when there is none.
-glm::vec2 currentWindowSize();
-
-}  // namespace arcroll::app
+}  // namespace engine::input
