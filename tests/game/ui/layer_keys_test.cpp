@@ -208,6 +208,13 @@ protected:
         run(2);
         return MainLayer::Instance();
     }
+    // The focused layer is the results screen or its song list.
+    static bool inResults(LayerBase* results) {
+        LayerBase* focused = LayerManager::FocusedLayer();
+        return focused && (focused == results || focused->gameObject()->isChildOf(results->gameObject()));
+    }
+    // A first clear's results screen, its reward popup and then the screen's own buttons, all by `key`.
+    void resultsScreen(KeyCode key);
     static bool songTabShown(MainLayer& main) {
         LayerBase* songs = main.songLayer.get();
         return songs && songs->isActiveAndEnabled();
@@ -244,6 +251,57 @@ TEST_F(MenuKeys, BackFromAnotherTabReturnsToTheSongList) {
     // The settings tab was only hidden, as a tap on the song tab would leave it.
     ASSERT_TRUE(main->setLayer);
     EXPECT_FALSE(main->setLayer->gameObject()->activeSelf());
+}
+
+// The results screen: while its show plays its buttons take nothing, keys included; then
+// back returns to the main screen and confirm plays the next song, as its buttons do.
+void MenuKeys::resultsScreen(KeyCode key) {
+    RunResult run;
+    run.songListData = *SongListEntity::getInstance().getDataBySongId(1002);
+    run.getStarCount = 1;
+    run.isEnd = true;
+    GameOverLayer::SetRunSource([run] { return run; });
+    LayerBase* results = LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
+    ASSERT_NE(results, nullptr);
+    this->run(2);
+    ASSERT_TRUE(inResults(results)) << "the screen or its song list has the keys";
+    press(key);
+    EXPECT_EQ(GameOverLayer::Instance(), results) << keyName(key) << " during the show";
+    const auto usable = [results] {
+        return results->backButton->isActiveAndEnabled() && results->backButton->isInteractable();
+    };
+    // A first clear brings the reward popup over the screen: the same key closes it first.
+    bool rewardClosedByKey = false;
+    for (int frame = 0; frame < 1200 && !usable(); ++frame) {
+        if (RewardLayer* reward = RewardLayer::Instance(); reward && reward->btn_close->activeInHierarchy()) {
+            press(key);
+            rewardClosedByKey = RewardLayer::Instance() == nullptr;
+            ASSERT_EQ(GameOverLayer::Instance(), results) << keyName(key) << " went past the popup";
+        }
+        this->run(1);
+    }
+    EXPECT_TRUE(rewardClosedByKey) << keyName(key);
+    ASSERT_TRUE(usable());
+    ASSERT_TRUE(inResults(results)) << "no popup over the screen";
+    press(key);
+    runSeconds(0.5);
+    if (key == KeyCode::Escape) {
+        EXPECT_EQ(GameOverLayer::Instance(), nullptr);
+        EXPECT_NE(MainLayer::Instance(), nullptr);
+        EXPECT_TRUE(enter->entered.empty());
+        EXPECT_NE(DailyLoginLayer::Instance(), nullptr);  // as after the back button: the day's reward
+    } else {
+        ASSERT_EQ(enter->entered.size(), 1u);
+        EXPECT_NE(enter->entered[0].first, 1002);  // the next song
+    }
+}
+
+TEST_F(MenuKeys, BackOnTheResultsScreenReturnsToTheMainScreenOnceItsShowHasPlayed) {
+    resultsScreen(KeyCode::Escape);
+}
+
+TEST_F(MenuKeys, ConfirmOnTheResultsScreenPlaysTheNextSongOnceItsShowHasPlayed) {
+    resultsScreen(KeyCode::Enter);
 }
 
 // Each popup over the main screen, closed by its close button or by a key: the same
