@@ -160,8 +160,8 @@ std::vector<PlatformEvent> Window::pollEvents() {
         if (std::optional<PlatformEvent> event = translateSdlEvent(e)) {
             out.push_back(std::move(*event));
         }
-        if (e.type == SDL_DROPFILE) {
-            SDL_free(e.drop.file);  // the receiver owns the dropped path
+        if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) {
+            SDL_free(e.drop.file);  // the receiver owns the dropped path or text
         }
     }
     return out;
