@@ -84,10 +84,14 @@ TEST(Window, PlatformEventsArriveTypedAndInOrder) {
         raw.push_back(sdlKey(code, true));
     }
     raw.push_back(sdlKey(SDLK_ESCAPE, false));
-    SDL_Event drop{};
-    drop.type = SDL_DROPFILE;
-    drop.drop.file = SDL_strdup("/home/player/Music/song one.mp3");
-    raw.push_back(drop);
+    const std::vector<std::string> dropped = {"/home/player/Music/song one.mp3",
+                                              "/home/player/Música/второй.flac"};
+    for (const std::string& name : dropped) {
+        SDL_Event drop{};
+        drop.type = SDL_DROPFILE;
+        drop.drop.file = SDL_strdup(name.c_str());  // the window frees it, as SDL's own drops
+        raw.push_back(drop);
+    }
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     raw.push_back(quit);
@@ -114,6 +118,7 @@ TEST(Window, PlatformEventsArriveTypedAndInOrder) {
         {Kind::KeyPressed, KeyCode::Unknown},
         {Kind::KeyReleased, KeyCode::Escape},
         {Kind::FileDropped},
+        {Kind::FileDropped},
         {Kind::CloseRequested},
     };
     ASSERT_EQ(got.size(), expected.size());  // the right button is not the pointer
@@ -124,7 +129,9 @@ TEST(Window, PlatformEventsArriveTypedAndInOrder) {
     EXPECT_EQ(got[0].position, glm::vec2(100.0f, 300.0f));
     EXPECT_EQ(got[1].position, glm::vec2(101.0f, 302.0f));
     EXPECT_FLOAT_EQ(got[2].wheel, -0.5f);
-    EXPECT_EQ(got[10].path, "/home/player/Music/song one.mp3");
+    EXPECT_EQ(got[10].path, dropped[0]);
+    EXPECT_EQ(got[11].path, dropped[1]);
+    EXPECT_TRUE(window->pollEvents().empty());  // each event is reported once
 }
 
 TEST(Window, AWindowIsNeverSmallerThanItsMinimum) {
