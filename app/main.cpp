@@ -28,6 +28,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
+#include "game/music/MyMusicShelf.h"
 #include "game/ui/GMLayer.h"
 
 namespace {
@@ -177,6 +178,10 @@ bool windowEvent(const engine::PlatformEvent& e, engine::Window& window, arcroll
             break;
         case Kind::FocusGained:
             session.focusChanged(true);
+            break;
+        case Kind::FileDropped:
+            // A song file dropped on the window joins the My Music import queue.
+            arcroll::music::MyMusicShelf::instance().add(e.path);
             break;
         default:
             break;
@@ -336,11 +341,14 @@ int main(int argc, char** argv) {
         return fail("cannot open the player's data in " + dataDir.string());
     }
 
+    // Song files put in the music folder while the game was closed start importing now.
+    arcroll::music::MyMusicShelf::instance().scanDropFolder();
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     arcroll::app::prepareScreenshotVideo(*options);
     const int status = options->headless ? runHeadless(*options)
                                          : runWindowed(*options, engine::windowPlacementFile(dataDir));
+    arcroll::music::MyMusicShelf::shutdown();
     engine::Preferences::close();
     engine::Log::closeFile();
     return status;
