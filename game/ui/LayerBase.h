@@ -5,7 +5,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Selectable.h"
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 
 namespace arcroll {
 
