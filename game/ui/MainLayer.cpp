@@ -169,6 +169,15 @@ void MainLayer::onClickTab(int index) {
     }
 }
 
+bool MainLayer::OnBackKey() {
+    const LayerBase* songs = songLayer.get();
+    if (songs && songs->isActiveAndEnabled()) {
+        return false;
+    }
+    onClickTab(Songs);
+    return true;
+}
+
 void MainLayer::onClickSet() {
     GameplayPorts::current().musicPlayer().playSound("tap_btn");
     LayerManager::ShowLayer(Consts::Layer::SetLayer);
