@@ -154,7 +154,9 @@ TEST_F(GlRender, AMeshWhoseVerticesMoveInPlaceIsDrawnWhereTheyAreNow) {
     const glm::ivec2 centre = screenOf({0, 0, 5});
     const glm::ivec2 right = screenOf({1.5f, 0, 5});
     expectNear(pixel(centre.x, centre.y), {255, 0, 0}, 2, "first upload");
-    Mesh& m = *r->gameObject()->getComponent<MeshFilter>()->mesh;
+    auto* filter = r->gameObject()->getComponent<MeshFilter>();
+    ASSERT_TRUE(filter && filter->mesh);
+    Mesh& m = *filter->mesh;
     const std::uint64_t triangles = m.triangleVersion();
     for (glm::vec3& v : m.vertexBuffer()) {
         v.x += 1.5f;

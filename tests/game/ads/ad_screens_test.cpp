@@ -168,6 +168,7 @@ TEST_F(AdScreens, TheWaitingRingEmptiesAndClosesItself) {
     AdiWaitingLayer* layer = AdiWaitingLayer::Instance();
     ASSERT_NE(layer, nullptr);
     run(30);
+    ASSERT_TRUE(layer->aniImage);
     EXPECT_NEAR(layer->aniImage.get()->fillAmount, 0.5f, 0.05f);
     run(40);
     EXPECT_EQ(AdiWaitingLayer::Instance(), nullptr);
@@ -197,6 +198,7 @@ TEST_F(AdScreens, HouseAdsFollowTheAdSideAndATapEntersTheSong) {
     ASSERT_NE(view, nullptr);
     const int promoted = view->songId;
     EXPECT_TRUE(promoted == 1002 || promoted == 1003);
+    ASSERT_TRUE(view->title);
     EXPECT_EQ(view->title.get()->text, SongListEntity::getInstance().getDataBySongId(promoted)->name);
     view->OnClickAd();
     EXPECT_EQ(taps->clicks, std::vector<std::string>{"bannerAd"});
@@ -265,6 +267,7 @@ TEST_F(AdScreens, EveryPanelActionWorks) {
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 3500000000LL);
     gm->onClickHuaZhi();
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 5000000000LL);
+    ASSERT_TRUE(gm->text_huazhi);
     EXPECT_FALSE(gm->text_huazhi.get()->text.empty());
     gm->onClickMusicSpeed(1.5f);
     EXPECT_EQ(AudioScript::getAudioScript()->m_musicPlayer.get()->pitch(), 1.5f);

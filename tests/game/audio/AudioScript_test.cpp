@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -98,10 +98,12 @@ TEST_F(AudioScriptTest, CreatedOnceOnAPersistentObjectWithItsVoicesAndStoredVolu
     AudioScript* a = AudioScript::getAudioScript();
     EXPECT_EQ(a, AudioScript::getAudioScript());
     EXPECT_EQ(a->gameObject()->name(), "Audio");
+    ASSERT_TRUE(a->m_musicPlayer);
     EXPECT_EQ(a->m_musicPlayer.get()->gameObject()->name(), "musicPlayer");
     EXPECT_TRUE(music().loop());
     EXPECT_FLOAT_EQ(music().volume(), 0.4f);
     ASSERT_EQ(a->m_soundPlayer.size(), 1u);
+    ASSERT_TRUE(a->m_soundPlayer[0]);
     EXPECT_EQ(a->m_soundPlayer[0].get()->gameObject()->name(), "soundPlayer");
     EXPECT_FALSE(a->m_soundPlayer[0].get()->loop());
     EXPECT_FLOAT_EQ(a->m_soundPlayer[0].get()->volume(), 0.7f);
@@ -253,7 +255,10 @@ TEST_F(AudioScriptTest, SongsHeldByTheResourceFacadePlayAsStreamedClips) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
     std::ifstream in(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songs" / "Songs" / "1002.mp3",
                      std::ios::binary);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string songBytes = read.str();
+    bytes->assign(songBytes.begin(), songBytes.end());
     ASSERT_FALSE(bytes->empty());
     ResourceManager::Instance()->loadedAudio["Songs/1002.mp3"] =
         engine::AudioClip::songFromMemory("Songs/1002.mp3", std::move(bytes));
