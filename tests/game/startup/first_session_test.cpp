@@ -132,9 +132,9 @@ public:
     // CPU allows, so on a busy machine a wait also lasts at least kMinWait of real time.
     bool until(const std::function<bool()>& done, double seconds) {
         const auto start = std::chrono::steady_clock::now();
-        const int frames = static_cast<int>(seconds / kStep);
+        const int steps = static_cast<int>(seconds / kStep);
         for (int i = 0; !done(); ++i) {
-            if (i >= frames && std::chrono::steady_clock::now() - start >= kMinWait) {
+            if (i >= steps && std::chrono::steady_clock::now() - start >= kMinWait) {
                 return false;
             }
             frame();
@@ -289,8 +289,8 @@ TEST_P(FirstSession, GuideSongResultsSongListSongReplayThenTheLoadingScreenNextT
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FirstSession, ::testing::Values(Display::Headless, Display::Window),
-                         [](const auto& info) {
-                             return info.param == Display::Window ? "Window" : "Headless";
+                         [](const auto& instance) {
+                             return instance.param == Display::Window ? "Window" : "Headless";
                          });
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(SettingsPopupsRender, TheChosenStarsInGoldOrGreyTheTickOnTheLanguageInUse
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SettingsRender, ::testing::Values("English", "Arabic", "Thai", "Japanese"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 }  // namespace
 }  // namespace arcroll::testing
