@@ -37,6 +37,7 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
 #include "game/ui/ToastScript.h"
+#include "tests/support/Live.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll {
@@ -169,7 +170,7 @@ TEST_F(AdScreens, TheWaitingRingEmptiesAndClosesItself) {
     ASSERT_NE(layer, nullptr);
     run(30);
     ASSERT_TRUE(layer->aniImage);
-    EXPECT_NEAR(layer->aniImage.get()->fillAmount, 0.5f, 0.05f);
+    EXPECT_NEAR(live(layer->aniImage).fillAmount, 0.5f, 0.05f);
     run(40);
     EXPECT_EQ(AdiWaitingLayer::Instance(), nullptr);
     EXPECT_EQ(closed, 1);
@@ -199,7 +200,7 @@ TEST_F(AdScreens, HouseAdsFollowTheAdSideAndATapEntersTheSong) {
     const int promoted = view->songId;
     EXPECT_TRUE(promoted == 1002 || promoted == 1003);
     ASSERT_TRUE(view->title);
-    EXPECT_EQ(view->title.get()->text, SongListEntity::getInstance().getDataBySongId(promoted)->name);
+    EXPECT_EQ(live(view->title).text, SongListEntity::getInstance().getDataBySongId(promoted)->name);
     view->OnClickAd();
     EXPECT_EQ(taps->clicks, std::vector<std::string>{"bannerAd"});
     EXPECT_EQ(host->songs, std::vector<int>{promoted});
@@ -268,9 +269,9 @@ TEST_F(AdScreens, EveryPanelActionWorks) {
     gm->onClickHuaZhi();
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 5000000000LL);
     ASSERT_TRUE(gm->text_huazhi);
-    EXPECT_FALSE(gm->text_huazhi.get()->text.empty());
+    EXPECT_FALSE(live(gm->text_huazhi).text.empty());
     gm->onClickMusicSpeed(1.5f);
-    EXPECT_EQ(AudioScript::getAudioScript()->m_musicPlayer.get()->pitch(), 1.5f);
+    EXPECT_EQ(live(AudioScript::getAudioScript()->m_musicPlayer).pitch(), 1.5f);
     // The wipe: every preference and every file directly in the download folder, not the folder.
     const auto downloads = data.path() / "download";
     std::filesystem::create_directories(downloads / "keep");
