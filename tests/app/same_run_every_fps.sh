@@ -2,9 +2,11 @@
 # Every shipped song played by the autoplay, headless, at several frame rates:
 # each song's result line must be the same at all of them, since the rules of a
 # run follow the music clock and never the frame rate.
-#   same_run_every_fps.sh ARCROLL CATALOGUE DATA_ROOT [SONGS]
+#   same_run_every_fps.sh ARCROLL CATALOGUE DATA_ROOT [SONGS] [HANG_SECONDS]
 # SONGS, when given, plays only the first that many shipped songs (the sanitizer
 # build runs several times slower, so it plays the shorter first songs only).
+# HANG_SECONDS (120 unless given) is how long one run may take before it counts
+# as hung; the sanitizer build on a loaded machine needs several times more.
 # The guide song is played as a first launch plays it (no --play); the others by
 # --play. Runs go two or more at a time, as many as there are cores; a run that
 # has not ended after 120 s (a run takes a few seconds) fails.
@@ -13,6 +15,7 @@ arcroll=$1
 catalogue=$2
 root=$3
 limit=${4:-0}
+hang=${5:-120}
 rates="20 30 60 120 240"
 rm -rf "$root"
 mkdir -p "$root" || exit 1
@@ -33,7 +36,7 @@ done | xargs -P "$jobs" -n 2 sh -c '
     song=$1; fps=$2; dir="'"$root"'/${song}_$fps"
     play="--play $song"
     [ "$song" = 1001 ] && play=""
-    timeout 120 "'"$arcroll"'" --headless $play --autoplay --exit-after-run --fps "$fps" --data-dir "$dir" \
+    timeout "'"$hang"'" "'"$arcroll"'" --headless $play --autoplay --exit-after-run --fps "$fps" --data-dir "$dir" \
         >"$dir.out" 2>"$dir.err"
     echo $? >"$dir.status"
 ' sh
