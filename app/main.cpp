@@ -92,7 +92,7 @@ private:
 
 // The result line of the run, on standard output, once the run has ended.
 void printResult(const arcroll::app::GameSession& session) {
-    std::fputs((arcroll::app::resultLine(session.summary()) + "\n").c_str(), stdout);
+    std::fputs((arcroll::resultLine(session.summary()) + "\n").c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -133,11 +133,10 @@ int runHeadless(const Options& options) {
         return fail(error);
     }
     // Each frame: input, time, physics, start, update, tasks and timers, late update
-    // (UI layout), tweens, destruction, render; then the session looks at the run.
+    // (UI layout), tweens, destruction, render, in which the session has looked at the run.
     while (!g_stopSignal && !engine.quitRequested() && !frameLimit.reached(engine, session) &&
            !(script && script->done())) {
         engine.step();
-        session.afterFrame();
         if (!session.error().empty()) {
             return fail(session.error());
         }
@@ -216,7 +215,7 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     FrameLimit frameLimit(options);
     // Each frame: platform events (pointer, keys, pad, focus), then the engine's frame
     // (input, time, physics, start, update, tasks and timers, late update, tweens,
-    // destruction, render), then the session looks at the run.
+    // destruction, render, in which the session has looked at the run).
     while (!g_stopSignal && !engine.quitRequested() && !frameLimit.reached(engine, session) &&
            !(script && script->done())) {
         engine.waitForNextFrame();
@@ -248,7 +247,6 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
             letterbox.present();
             window->swapBuffers();
         }
-        session.afterFrame();
         if (!session.error().empty()) {
             engine::input::Input::setSource(nullptr);
             return fail(session.error());

@@ -4,9 +4,11 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/MessageBus.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/Time.h"
+#include "game/data/EMessageType.h"
 #include "game/gameplay/BlockScript.h"
 #include "game/gameplay/MaterialColor.h"
 #include "game/gameplay/PoolManager.h"
@@ -319,6 +321,7 @@ void GameLayer::gameOver(bool _isEnd) {
     isCallGameOver = true;
     gameState = GameState::End;
     saveResult();
+    engine::MessageBus::shared().send(EMessageType::RunEnded, s_lastRun);
     GameplayPorts& ports = GameplayPorts::current();
     ports.musicPlayer().stopMusic();
     ports.gameLayers().showGameOver();

@@ -9,11 +9,13 @@
 
 #include "engine/net/Http.h"
 #include "engine/platform/Config.h"
+#include "engine/scene/MessageBus.h"
 #include "engine/storage/Preferences.h"
 #include "game/ads/AdsEventExecutor.h"
 #include "game/ads/AdsManager.h"
 #include "game/core/GameLog.h"
 #include "game/data/AndroidDataManager.h"
+#include "game/data/EMessageType.h"
 #include "game/data/Entities.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
@@ -119,6 +121,7 @@ engine::Task InitComponent::Initialize() {
         LayerManager::ShowLayer(Consts::Layer::LoadLayer);
     }
     Finished = true;
+    engine::MessageBus::shared().send(EMessageType::StartupFinished, PlaySongError);
 }
 
 }  // namespace arcroll

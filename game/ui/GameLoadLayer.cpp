@@ -7,12 +7,14 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/MessageBus.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Template.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioScript.h"
 #include "game/core/GameLog.h"
 #include "game/core/TimerUtil.h"
+#include "game/data/EMessageType.h"
 #include "game/gameplay/GameLayer.h"
 #include "game/gameplay/GameplayPorts.h"
 #include "game/gameplay/PoolManager.h"
@@ -24,7 +26,6 @@ namespace arcroll {
 namespace {
 
 engine::Ref<GameLoadLayer> s_instance;
-std::string s_lastFailure;
 
 LevelLoadSources defaultSources() {
     LevelLoadSources s;
@@ -71,10 +72,6 @@ void LevelLoadSources::useDefaults() {
 
 GameLoadLayer* GameLoadLayer::Instance() {
     return s_instance.get();
-}
-
-std::string GameLoadLayer::takeLastFailure() {
-    return std::exchange(s_lastFailure, std::string());
 }
 
 void GameLoadLayer::registerComponent() {
@@ -234,8 +231,9 @@ void GameLoadLayer::giveUp(const std::string& why) {
     }
     gaveUp_ = true;
     isUpdate = false;
-    s_lastFailure = "song " + std::to_string(songId) + " did not load: " + why;
-    engine::Log::error("GameLoadLayer: " + s_lastFailure);
+    const std::string failure = "song " + std::to_string(songId) + " did not load: " + why;
+    engine::Log::error("GameLoadLayer: " + failure);
+    engine::MessageBus::shared().send(EMessageType::LevelLoadFailed, failure);
     ToastScript::show("Songs not ready");
     backToMain();
 }

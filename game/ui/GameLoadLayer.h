@@ -79,10 +79,6 @@ public:
     // A load failed: the screen gives up on its next frame, `why` being the reason (the first one counts).
     void loadFailed(const std::string& why);
 
-    // The reason of the last load given up since the previous call ("song 1002 did not load: ..."),
-    // then forgets it; empty when none was given up.
-    static std::string takeLastFailure();
-
     static void registerComponent();
 
 protected:
@@ -100,7 +96,7 @@ private:
     void madeProgress();
     // The loads still awaited, for the give-up reason.
     std::string awaited() const;
-    // Logs `why`, shows the toast and returns to the main screen.
+    // Logs `why`, says it on the bus ("LevelLoadFailed"), shows the toast and returns to the main screen.
     void giveUp(const std::string& why);
 
     std::shared_ptr<engine::Template> levelTemplate_;

@@ -83,6 +83,7 @@ void GameOverLayer::awake() {
     run_ = runSource() ? runSource()() : GameLayer::lastRun();
     AdsManager::Instance()->ShowBanner();
     settle();
+    engine::MessageBus::shared().send(EMessageType::ResultsSettled, settlement_.committed);
     s_instance = this;
     GameData::IsReplay = false;
     if (settlement_.firstResults) {

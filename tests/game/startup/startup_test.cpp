@@ -1,9 +1,13 @@
 // The start-up sequence with the remote configuration server absent and
 // present, first launch against later launches.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/MessageBus.h"
 #include "game/ads/AdsEventExecutor.h"
+#include "game/data/EMessageType.h"
 #include "game/data/LanguagesManager.h"
 #include "game/resources/ResourceManager.h"
 #include "game/startup/InitComponent.h"
@@ -82,6 +86,24 @@ TEST_F(Startup, FirstLaunchWithoutNetworkGoesStraightIntoTheGuideSong) {
     EXPECT_FALSE(init->LoadCountry);
     EXPECT_EQ(AndroidDataManager::Instance()->nationOrganic.size(), packaged);
     EXPECT_GT(packaged, 100u);
+}
+
+TEST_F(Startup, SaysOnTheBusWhenItIsDoneAndWhyTheSongAskedForWasNotEntered) {
+    goOffline();
+    struct Heard {
+        std::vector<std::string> said;
+        engine::ListenerToken token = engine::MessageBus::shared().addListenerOf<std::string>(
+            EMessageType::StartupFinished, [this](const std::string& error) { said.push_back(error); });
+        ~Heard() { engine::MessageBus::shared().removeListener(token); }
+    } heard;
+    createFirstScene(4242);
+    InitComponent* init = InitComponent::Instance();
+    ASSERT_NE(init, nullptr);
+    ASSERT_TRUE(runUntil([&] { return init->Finished; }));
+    EXPECT_EQ(heard.said, std::vector<std::string>{"no song 4242 in the song catalogue"});
+    EXPECT_TRUE(host->entries.empty());
+    runFrames(2);
+    EXPECT_EQ(heard.said.size(), 1u);
 }
 
 TEST_F(Startup, LaterLaunchPassesTheLoadingScreenToTheMainScreen) {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "ScreensHarness.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/MessageBus.h"
 #include "engine/scene/Resources.h"
+#include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
 #include "game/ui/GameLoadLayer.h"
@@ -35,6 +41,8 @@ public:
     LoadReport musicReport;
     bool chartAtOnce = true;
     double realTime = 1000.0;
+    std::vector<std::string> failures;  // the reasons the loading screen gave up with
+    engine::ListenerToken failureListener = 0;
 
     void SetUp() override {
         LevelLoadSources& src = LevelLoadSources::current();
@@ -52,9 +60,11 @@ public:
         };
         src.realTime = [this] { return realTime; };
         installEnterGameHost();
-        (void)GameLoadLayer::takeLastFailure();
+        failureListener = engine::MessageBus::shared().addListenerOf<std::string>(
+            EMessageType::LevelLoadFailed, [this](const std::string& why) { failures.push_back(why); });
     }
     void TearDown() override {
+        engine::MessageBus::shared().removeListener(failureListener);
         LevelLoadSources::useDefaults();
         GlobalFunc::SetEnterGameHost(nullptr);
     }
@@ -94,10 +104,10 @@ public:
         EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::MainLayer), 1);
         EXPECT_NE(MainLayer::Instance(), nullptr);
         EXPECT_TRUE(toastShows("Songs not ready"));
-        const std::string failure = GameLoadLayer::takeLastFailure();
+        ASSERT_EQ(failures.size(), 1u);
+        const std::string failure = std::exchange(failures, {}).front();
         EXPECT_NE(failure.find(reason), std::string::npos) << failure;
         EXPECT_TRUE(log.has(failure)) << failure;
-        EXPECT_EQ(GameLoadLayer::takeLastFailure(), "");
         // Whatever arrives late finds no loading screen, and no level starts.
         if (musicStarted) {
             musicStarted();

@@ -6,8 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LevelHarness.h"
-#include "MenuHarness.h"
+#include "LevelOnMenuScene.h"
 #include "engine/input/InputStage.h"
 #include "engine/physics/Colliders.h"
 #include "engine/platform/Window.h"
@@ -59,48 +58,24 @@ std::vector<SongListData> shippedSongs() {
     return songs;
 }
 
-class ResultsEndToEnd : public MenuScene {
+class ResultsEndToEnd : public LevelOnMenuScene {
 protected:
     void SetUp() override {
-        MenuScene::SetUp();
-        engine::physics::attachToEngine(*engine_);
-        engine::input::attachToEngine(*engine_);
-        engine_->addStage(engine::FrameStage::Time,
-                          [this] { music_.advance(engine::Time::unscaledDeltaTime()); });
-        engine::input::Input::reset();
-        registerGameplayComponents();
-        GameLayer::setRandomSeed(7);
+        LevelOnMenuScene::SetUp();
         SongListEntity::getInstance().initWith(shippedSongs());
-        GameplayPorts ports;
-        ports.music = &music_;
-        ports.layers = &layers_;
-        GameplayPorts::install(ports);
         installEnterGameHost();
         // The next song is still on its way when the loading screen opens.
         LevelLoadSources::current().loadChart = [](const std::string&, auto, auto) {};
         LevelLoadSources::current().loadMusic = [](int, auto, auto) {};
         LevelLoadSources::current().realTime = [] { return 0.0; };  // no give-up while it waits
-        PoolManager& pools = PoolManager::Instance();
-        pools.Clear();
-        for (const char* name :
-             {"Arch", "Arrow", "BianSeArch", "diamond", "Key", "LuoXuanArch", "star", "Tunnel"}) {
-            pools.PoolExpansion(name, 4);
-        }
     }
     void TearDown() override {
         LevelLoadSources::useDefaults();
-        engine::input::Input::setSource(nullptr);
-        engine::input::Input::reset();
-        PoolManager::Instance().Clear();
-        GameplayPorts::install({});
-        MenuScene::TearDown();
+        LevelOnMenuScene::TearDown();
     }
 
     // The whole road: the run, the results screen, the popup, the flight, Next.
     void playSong1002ThenNext();
-
-    FakeMusic music_;
-    LayerPort layers_;
 };
 
 void ResultsEndToEnd::playSong1002ThenNext() {
