@@ -8,6 +8,7 @@ void Mesh::clear() {
     vertices_.clear();
     normals_.clear();
     uvs_.clear();
+    edges_.clear();
     triangles_.clear();
     ++version_;
     ++triangleVersion_;
@@ -25,6 +26,11 @@ void Mesh::setNormals(std::span<const glm::vec3> normals) {
 
 void Mesh::setUVs(std::span<const glm::vec2> uvs) {
     uvs_.assign(uvs.begin(), uvs.end());
+    ++version_;
+}
+
+void Mesh::setEdges(std::span<const glm::vec2> edges) {
+    edges_.assign(edges.begin(), edges.end());
     ++version_;
 }
 

@@ -39,6 +39,7 @@ void DrawMeshArch::awake() {
         static_cast<std::size_t>(segmentCount(360.0f, GameplayPorts::current().deviceFacts().totalRam()));
     mesh_->vertexBuffer().reserve(6 * s + 14);
     mesh_->uvBuffer().reserve(6 * s + 14);
+    mesh_->edgeBuffer().reserve(6 * s + 14);
     mesh_->triangleBuffer().reserve(18 * s + 12);
     dirs_.reserve(s + 1);
     // Built once from the template's fields, so a piece that is never resized
@@ -91,48 +92,58 @@ void DrawMeshArch::refreshMesh(std::int64_t totalRamBytes) {
     builtSegments_ = s;
     auto& vb = m.vertexBuffer();
     auto& uvb = m.uvBuffer();
+    auto& edgeb = m.edgeBuffer();
     auto& trib = m.triangleBuffer();
     vb.resize(static_cast<std::size_t>(6 * s + 14));
     uvb.resize(vb.size());
+    edgeb.resize(vb.size());
     trib.resize(static_cast<std::size_t>(18 * s + 12));
     glm::vec3* v = vb.data();
     glm::vec2* uv = uvb.data();
+    glm::vec2* edge = edgeb.data();
     std::uint32_t* tri = trib.data();
     std::uint32_t n = 0;
-    auto add = [&](glm::vec3 p, glm::vec2 t) {
+    // Outline coordinates: (along the arch, across the face), each 0..1 over its face, so
+    // every face's outline is where one of them reaches 0 or 1. A closed ring has no ends:
+    // its seam gets no outline.
+    auto add = [&](glm::vec3 p, glm::vec2 t, glm::vec2 e) {
         v[n] = p;
         uv[n] = t;
+        edge[n] = e;
         ++n;
     };
     const float fs = static_cast<float>(s);
+    const bool closed = size >= 360.0f;
+    auto along = [&](int k) { return closed ? 0.5f : static_cast<float>(k) / fs; };
 
     const std::uint32_t front = n;
     for (int k = 0; k <= s; ++k) {
-        add(at(R, k, 0), {k / fs, 62 / H});
-        add(at(Ri, k, 0), {k / fs, 24 / H});
+        add(at(R, k, 0), {k / fs, 62 / H}, {along(k), 1});
+        add(at(Ri, k, 0), {k / fs, 24 / H}, {along(k), 0});
     }
     const glm::vec2 wallUV[4] = {{0, 110 / H}, {0, 86 / H}, {39 / W, 110 / H}, {39 / W, 86 / H}};
     // The walls stand at the strips' end angles (+size/2 is angle s, -size/2 angle 0),
     // so they reuse those directions and meet the strips without a seam.
+    // A wall's outline coordinates are (radial, depth).
     const std::uint32_t wallA = n;
-    add(at(R, s, 0), wallUV[0]);
-    add(at(Ri, s, 0), wallUV[1]);
-    add(at(R, s, D), wallUV[2]);
-    add(at(Ri, s, D), wallUV[3]);
+    add(at(R, s, 0), wallUV[0], {1, 0});
+    add(at(Ri, s, 0), wallUV[1], {0, 0});
+    add(at(R, s, D), wallUV[2], {1, 1});
+    add(at(Ri, s, D), wallUV[3], {0, 1});
     const std::uint32_t wallB = n;
-    add(at(R, 0, D), wallUV[0]);
-    add(at(Ri, 0, D), wallUV[1]);
-    add(at(R, 0, 0), wallUV[2]);
-    add(at(Ri, 0, 0), wallUV[3]);
+    add(at(R, 0, D), wallUV[0], {1, 1});
+    add(at(Ri, 0, D), wallUV[1], {0, 1});
+    add(at(R, 0, 0), wallUV[2], {1, 0});
+    add(at(Ri, 0, 0), wallUV[3], {0, 0});
     const std::uint32_t outer = n;
     for (int k = 0; k <= s; ++k) {
-        add(at(R, k, D), {k / fs, 24 / H});
-        add(at(R, k, 0), {k / fs, 0});
+        add(at(R, k, D), {k / fs, 24 / H}, {along(k), 1});
+        add(at(R, k, 0), {k / fs, 0}, {along(k), 0});
     }
     const std::uint32_t inner = n;
     for (int k = 0; k <= s; ++k) {
-        add(at(Ri, k, 0), {k / fs, 86 / H});
-        add(at(Ri, k, D), {k / fs, 62 / H});
+        add(at(Ri, k, 0), {k / fs, 86 / H}, {along(k), 0});
+        add(at(Ri, k, D), {k / fs, 62 / H}, {along(k), 1});
     }
 
     if (sameTriangles) {

@@ -15,7 +15,8 @@ namespace arcroll {
 
 // Builds an arch: a thick ring sector centred on the top of the ring (+y), in the
 // element's local space (x, y across the track, z along it). The element's own
-// rotation about z turns it to its angle. Rebuilt whenever its width changes.
+// rotation about z turns it to its angle. Rebuilt whenever its width changes. Every
+// face carries outline coordinates, so each of its outlines gets the neon edge.
 class DrawMeshArch : public engine::Component {
 public:
     bool isEnableMeshCollider = false;

@@ -11,6 +11,7 @@
 #include "game/gameplay/MeshPrimitives.h"
 #include "game/gameplay/PlayerCollision.h"
 #include "game/gameplay/PlayerScript.h"
+#include "game/gameplay/Ring3DBandMeshCreator.h"
 #include "game/gameplay/Ring3DMeshCreator.h"
 #include "game/gameplay/Rotation.h"
 #include "game/gameplay/SceneDressing.h"
@@ -46,12 +47,18 @@ void registerGameplayComponents() {
             .field("textureWidth", &DrawMeshArch::textureWidth)
             .field("textureHeight", &DrawMeshArch::textureHeight);
     });
-    RegisterComponent<Ring3DMeshCreator>("Ring3DMeshCreator", [](auto& t) {
-        t.field("minAngle", &Ring3DMeshCreator::minAngle)
+    const auto ringFields = [](auto& t) -> auto& {
+        return t.field("minAngle", &Ring3DMeshCreator::minAngle)
             .field("lenth", &Ring3DMeshCreator::lenth)
             .field("innerRadious", &Ring3DMeshCreator::innerRadious)
             .field("outerRadious", &Ring3DMeshCreator::outerRadious)
             .field("highlightingUVPos", &Ring3DMeshCreator::highlightingUVPos);
+    };
+    RegisterComponent<Ring3DMeshCreator>("Ring3DMeshCreator", [&](auto& t) { ringFields(t); });
+    RegisterComponent<Ring3DBandMeshCreator>("Ring3DBandMeshCreator", [&](auto& t) {
+        ringFields(t)
+            .field("bandRadius", &Ring3DBandMeshCreator::bandRadius)
+            .field("bandHalfAngle", &Ring3DBandMeshCreator::bandHalfAngle);
     });
     RegisterComponent<MaterialColor>("MaterialColor", [](auto& t) {
         t.field("bianSeType", &MaterialColor::bianSeType)

@@ -31,6 +31,8 @@ void MeshCreator::MeshFilterSetData() {
     mesh_->setTriangles(triangles);
     if (!uvs.empty())
         mesh_->setUVs(uvs);
+    if (edges.size() == vertices.size())
+        mesh_->setEdges(edges);
 }
 
 }  // namespace arcroll

@@ -21,6 +21,8 @@ public:
     std::vector<glm::vec3> normals;  // never filled: the shaders do not light these strips
     std::vector<std::uint32_t> triangles;
     std::vector<glm::vec2> uvs;
+    // Outline coordinates of the faces (see Mesh::setEdges); empty: the mesh has no outlines.
+    std::vector<glm::vec2> edges;
     engine::Ref<engine::render::MeshFilter> meshFilter;
     float drawLineInterval = 0.01f;
 
@@ -33,7 +35,8 @@ public:
     virtual void GenerateTrangles() = 0;
     // Fills `uvs`.
     virtual void GenerateUVs() = 0;
-    // Hands the arrays to the mesh when there are vertices and triangles.
+    // Hands the arrays to the mesh when there are vertices and triangles (the outline
+    // coordinates too when there is one for every vertex).
     virtual void MeshFilterSetData();
 
     // The mesh the arrays go to.

@@ -115,8 +115,29 @@ void PlayerScript::start() {
     }
 }
 
+bool PlayerScript::ballShown() const {
+    const engine::Transform* root = ballRoot.get();
+    return !root || root->gameObject()->activeSelf();
+}
+
+void PlayerScript::showBall(bool shown) {
+    engine::Transform* root = ballRoot.get();
+    if (!root || root->gameObject()->activeSelf() == shown)
+        return;
+    if (!shown) {
+        for (engine::render::ParticleSystem* fx :
+             root->gameObject()->getComponentsInChildren<engine::render::ParticleSystem>(true)) {
+            fx->stop();
+            fx->particles().clear();
+        }
+    }
+    root->gameObject()->setActive(shown);
+}
+
 void PlayerScript::update() {
     GameLayer* level = GameLayer::Instance();
+    // A run in Pause sits under the pause or the revive screen.
+    showBall(!level || level->gameState != GameLayer::GameState::Pause);
     if (!level || level->gameState != GameLayer::GameState::Gaming)
         return;
     if (engine::input::Input::getPointerDown()) {

@@ -49,6 +49,9 @@ public:
     void relive();
     // Plays one of the ball's hit effects.
     void playHit(Hit which);
+    // Whether the ball, its trail and its hit effects are drawn: not while the run is
+    // stopped under the pause or revive screen, so nothing of it shows through them.
+    bool ballShown() const;
 
     // The ball's roll about the track axis, 0..360 degrees.
     float roll() const;
@@ -62,6 +65,9 @@ protected:
 
 private:
     engine::Ref<engine::render::ParticleSystem> loadEffect(const char* name);
+    // Hides the ball with everything under its root (a hidden effect loses its particles,
+    // so a burst from before the stop does not come back with the ball), or shows it again.
+    void showBall(bool shown);
 
     static constexpr float kDefaultSensitivity = 1.2f;
     float dragScale_ = 1.0f;  // degrees per pixel of drag

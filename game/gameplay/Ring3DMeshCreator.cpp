@@ -52,6 +52,8 @@ void Ring3DMeshCreator::GenerateVertices() {
         vertices.assign(need, glm::vec3(0.0f));
         uvs.assign(need, glm::vec2(0.0f));
     }
+    if (edges.size() != vertices.size())
+        edges.assign(vertices.size(), glm::vec2(0.5f));
     const std::size_t ring = static_cast<std::size_t>(g) + 1;
     const float start = startAngle / 180.0f * std::numbers::pi_v<float>;
     const float halfL = lenth / 2.0f;
@@ -79,6 +81,13 @@ void Ring3DMeshCreator::GenerateVertices() {
         uvs[i] = uvs[i + 1] = uvs[2 * ring + i] = uvs[2 * ring + i + 1] = glm::vec2(1.0f, 0.0f);
         uvs[4 * ring + i] = uvs[4 * ring + i + 1] = glm::vec2(1.0f, 0.5f);
         uvs[6 * ring + i] = uvs[6 * ring + i + 1] = glm::vec2(1.0f, 0.5f);
+        // Outlines (along the strip, across its face): the faces at +L/2 and -L/2 run from
+        // the inner to the outer radius, the inner and outer edges from -L/2 to +L/2.
+        const float along = static_cast<float>(e) / static_cast<float>(g);
+        edges[i] = edges[2 * ring + i] = glm::vec2(along, 0.0f);
+        edges[i + 1] = edges[2 * ring + i + 1] = glm::vec2(along, 1.0f);
+        edges[4 * ring + i] = edges[4 * ring + i + 1] = glm::vec2(along, 1.0f);
+        edges[6 * ring + i] = edges[6 * ring + i + 1] = glm::vec2(along, 0.0f);
     }
     const float aEnd = mRingData.Positive ? start - static_cast<float>(g) * angleInterval
                                           : start + static_cast<float>(g) * angleInterval;
@@ -91,8 +100,10 @@ void Ring3DMeshCreator::GenerateVertices() {
         vertices[b + 1] = at(outerRadious, capA[c], capZ[c] + halfL);
         vertices[b + 2] = at(innerRadious, capA[c], capZ[c] - halfL);
         vertices[b + 3] = at(outerRadious, capA[c], capZ[c] - halfL);
-        for (std::size_t k = 0; k < 4; ++k)
+        for (std::size_t k = 0; k < 4; ++k) {
             uvs[b + k] = glm::vec2(1.0f, 0.5f);
+            edges[b + k] = glm::vec2(static_cast<float>(k % 2), static_cast<float>(k / 2));
+        }
     }
 }
 

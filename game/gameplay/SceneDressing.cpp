@@ -71,6 +71,12 @@ void ParticleControl::update() {
 void LuoXuanArchScript::awake() {
     auto* r = getComponent<engine::render::MeshRenderer>();
     material = r ? r->materials().front() : nullptr;
+    pieces_.clear();
+    for (std::size_t i = 0; i < gameObject()->childCount(); ++i) {
+        auto* piece = gameObject()->child(i)->getComponent<engine::render::MeshRenderer>();
+        if (piece && !piece->materials().empty())
+            pieces_.push_back(piece->materials().front());
+    }
 }
 
 void LuoXuanArchScript::update() {
@@ -80,8 +86,13 @@ void LuoXuanArchScript::update() {
     if (timer >= durTime)
         isStart = false;
     PlayerScript* ball = PlayerScript::Instance();
-    if (material && ball)
-        material->setFloat(paramName, ball->transform()->position().z);
+    if (!ball)
+        return;
+    const float z = ball->transform()->position().z;
+    if (material)
+        material->setFloat(paramName, z);
+    for (const auto& m : pieces_)
+        m->setFloat(paramName, z);
 }
 
 }  // namespace arcroll

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
@@ -59,7 +60,8 @@ protected:
     void update() override;
 };
 
-// Feeds the spiral's shader with how far the ball has travelled through it.
+// Feeds the spiral's shader with how far the ball has travelled through it: the strip's
+// material and those of its pieces below it (the band the ball rides on).
 class LuoXuanArchScript : public engine::Component {
 public:
     std::shared_ptr<engine::render::Material> material;
@@ -71,6 +73,9 @@ public:
 protected:
     void awake() override;
     void update() override;
+
+private:
+    std::vector<std::shared_ptr<engine::render::Material>> pieces_;
 };
 
 }  // namespace arcroll

@@ -49,6 +49,25 @@ void Canvas::glow(const Sdf& shape, float radius, glm::vec4 colour) {
     });
 }
 
+void Canvas::fillWithRim(const Sdf& shape, const Paint& body, float rimWidth, glm::vec4 rim) {
+    fill(shape, body);
+    stroke(shape, rimWidth, rim);
+}
+
+void Canvas::fillWithRim(const Sdf& shape, glm::vec4 body, float rimWidth, glm::vec4 rim) {
+    fillWithRim(
+        shape, [body](glm::vec2) { return body; }, rimWidth, rim);
+}
+
+void Canvas::fillWithHalo(const Sdf& shape, float radius, glm::vec4 halo, const Paint& body) {
+    glow(shape, radius, halo);
+    fill(shape, body);
+}
+
+void Canvas::fillWithHalo(const Sdf& shape, float radius, glm::vec4 halo, glm::vec4 body) {
+    fillWithHalo(shape, radius, halo, [body](glm::vec2) { return body; });
+}
+
 std::vector<std::uint8_t> Canvas::rgba8() const {
     std::vector<std::uint8_t> out;
     out.reserve(pixels_.size() * 4);

@@ -28,6 +28,13 @@ public:
     void stroke(const Sdf& shape, float width, glm::vec4 colour);
     // A soft halo fading out over `radius` pixels outside `shape` (and solid inside it).
     void glow(const Sdf& shape, float radius, glm::vec4 colour);
+    // A panel: `body` over the inside of `shape`, then a rim `rimWidth` pixels wide along
+    // its edge (the cards, tiles, quiet buttons and tracks of every atlas).
+    void fillWithRim(const Sdf& shape, const Paint& body, float rimWidth, glm::vec4 rim);
+    void fillWithRim(const Sdf& shape, glm::vec4 body, float rimWidth, glm::vec4 rim);
+    // A lit shape: its halo fading out over `radius` pixels, then `body` over its inside.
+    void fillWithHalo(const Sdf& shape, float radius, glm::vec4 halo, const Paint& body);
+    void fillWithHalo(const Sdf& shape, float radius, glm::vec4 halo, glm::vec4 body);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -42,13 +42,12 @@ Canvas heartArt(bool full) {
     Canvas c(96, 96);
     const Sdf shape = heart({48, 82}, 62);
     if (full) {
-        c.glow(shape, 12, withAlpha(kMagenta, 0.55f));
-        c.fill(shape, vertical(hex("#FF8CC2"), hex("#E8186A"), 14, 82));
+        c.fillWithHalo(shape, 12, withAlpha(kMagenta, 0.55f),
+                       vertical(hex("#FF8CC2"), hex("#E8186A"), 14, 82));
         c.stroke(shape, 2.5f, hex("#FFD0E4"));
         c.fill(circle({32, 34}, 7), hex("#FFFFFF90"));
     } else {
-        c.fill(shape, hex("#1A1C3DC0"));
-        c.stroke(shape, 6, withAlpha(kMagenta, 0.6f));
+        c.fillWithRim(shape, hex("#1A1C3DC0"), 6, withAlpha(kMagenta, 0.6f));
     }
     return c;
 }
@@ -73,8 +72,7 @@ Canvas keyArt(bool collected) {
         c.fill(shape, vertical(hex("#FFF08A"), hex("#FFB020"), 12, 90));
         c.fill(circle({24, 24}, 4), hex("#FFFFFFB0"));
     } else {
-        c.fill(shape, hex("#2A2F60D0"));
-        c.stroke(shape, 5, hex("#8A93D0"));
+        c.fillWithRim(shape, hex("#2A2F60D0"), 5, hex("#8A93D0"));
     }
     return c;
 }
@@ -110,8 +108,7 @@ constexpr float kRingHalfWidth = 14.0f;
 Canvas ringTrack() {
     Canvas c(320, 320);
     const Sdf track = ring({160, 160}, kRingRadius, kRingHalfWidth);
-    c.fill(track, hex("#15183ADD"));
-    c.stroke(track, 2, hex("#FFFFFF24"));
+    c.fillWithRim(track, hex("#15183ADD"), 2, hex("#FFFFFF24"));
     return c;
 }
 
@@ -125,8 +122,7 @@ Canvas ringFill() {
         const float u = std::fmod(t + 0.5f, 1.0f);
         return u < 0.5f ? mix(kCyan, kViolet, u * 2.0f) : mix(kViolet, kMagenta, u * 2.0f - 1.0f);
     };
-    c.glow(band, 12, withAlpha(kCyan, 0.4f));
-    c.fill(band, sweep);
+    c.fillWithHalo(band, 12, withAlpha(kCyan, 0.4f), sweep);
     c.fill(ring({160, 160}, kRingRadius + 4, 3), hex("#FFFFFF60"));
     return c;
 }
@@ -135,8 +131,7 @@ Canvas ringFill() {
 Canvas barTrack() {
     Canvas c(64, 32);
     const Sdf pill = roundedBox({32, 16}, {32, 16}, 16);
-    c.fill(pill, hex("#0B0D24C8"));
-    c.stroke(pill, 2, hex("#FFFFFF40"));
+    c.fillWithRim(pill, hex("#0B0D24C8"), 2, hex("#FFFFFF40"));
     return c;
 }
 
@@ -168,8 +163,7 @@ Canvas markStar(bool lit) {
         c.fill(star(centre, 24, 10.5f), vertical(hex("#FFF08A"), hex("#FFB020"), 10, 62));
         c.fill(star(centre + glm::vec2(-4, -5), 9, 4), hex("#FFFFFF60"));
     } else {
-        c.fill(circle({36, 36}, 33), hex("#0B0D24E0"));
-        c.stroke(circle({36, 36}, 33), 3, withAlpha(kCyan, 0.7f));
+        c.fillWithRim(circle({36, 36}, 33), hex("#0B0D24E0"), 3, withAlpha(kCyan, 0.7f));
         c.fill(star(centre, 20, 9), hex("#3A3F6B"));
     }
     return c;
@@ -181,8 +175,7 @@ constexpr int kButtonBorder = 48;
 Canvas buttonMain() {
     Canvas c(128, 128);
     const Sdf body = roundedBox({64, 64}, {56, 56}, 36);
-    c.glow(body, 8, withAlpha(kMagenta, 0.5f));
-    c.fill(body, vertical(hex("#FF5AA5"), hex("#A54BFF"), 8, 120));
+    c.fillWithHalo(body, 8, withAlpha(kMagenta, 0.5f), vertical(hex("#FF5AA5"), hex("#A54BFF"), 8, 120));
     c.stroke(body, 2.5f, hex("#FFC6E2"));
     c.fill(roundedBox({64, 28}, {40, 8}, 8), hex("#FFFFFF38"));
     return c;
@@ -191,8 +184,7 @@ Canvas buttonMain() {
 Canvas buttonLine() {
     Canvas c(128, 128);
     const Sdf body = roundedBox({64, 64}, {56, 56}, 36);
-    c.fill(body, hex("#0B0D24B0"));
-    c.stroke(body, 3, withAlpha(kCyan, 0.85f));
+    c.fillWithRim(body, hex("#0B0D24B0"), 3, withAlpha(kCyan, 0.85f));
     return c;
 }
 
@@ -204,8 +196,7 @@ Canvas panel() {
     Canvas c(128, 128);
     const Sdf body = roundedBox({64, 62}, {48, 46}, 30);
     c.glow(roundedBox({64, 70}, {46, 44}, 30), 14, hex("#00000070"));
-    c.fill(body, vertical(hex("#232A6A"), hex("#161A44"), 16, 108));
-    c.stroke(body, 2, hex("#FFFFFF1C"));
+    c.fillWithRim(body, vertical(hex("#232A6A"), hex("#161A44"), 16, 108), 2, hex("#FFFFFF1C"));
     c.fill(intersect(grow(body, -2), roundedBox({64, 18}, {40, 2}, 2)), withAlpha(kCyan, 0.35f));
     return c;
 }

@@ -67,8 +67,7 @@ Canvas lens(glm::vec4 colour) {
 
 Canvas avatar() {
     Canvas c(96, 96);
-    c.fill(circle({48, 48}, 47), vertical(hex("#3A4AA8"), hex("#222A6E"), 0, 96));
-    c.stroke(circle({48, 48}, 47), 3, hex("#38F2FF"));
+    c.fillWithRim(circle({48, 48}, 47), vertical(hex("#3A4AA8"), hex("#222A6E"), 0, 96), 3, hex("#38F2FF"));
     c.fill(circle({48, 38}, 16), hex("#FFFFFF"));
     c.fill(intersect(roundedBox({48, 84}, {28, 24}, 20), circle({48, 48}, 44)), hex("#FFFFFF"));
     return c;

@@ -20,8 +20,7 @@ const glm::vec4 kMagenta = hex("#FF3D8B");
 Canvas dayTile(glm::vec4 top, glm::vec4 bottom, glm::vec4 rim) {
     Canvas c(96, 96);
     const Sdf card = roundedBox({48, 48}, {46, 46}, 22);
-    c.fill(card, vertical(top, bottom, 2, 94));
-    c.stroke(card, 3, rim);
+    c.fillWithRim(card, vertical(top, bottom, 2, 94), 3, rim);
     c.fill(roundedBox({48, 14}, {30, 3}, 3), hex("#FFFFFF18"));
     return c;
 }
@@ -30,8 +29,7 @@ Canvas dayTile(glm::vec4 top, glm::vec4 bottom, glm::vec4 rim) {
 Canvas todayGlow() {
     Canvas c(96, 96);
     const Sdf card = roundedBox({48, 48}, {34, 34}, 20);
-    c.glow(card, 12, hex("#FFD23FB0"));
-    c.fill(card, glm::vec4(0.0f));
+    c.fillWithHalo(card, 12, hex("#FFD23FB0"), glm::vec4(0.0f));
     c.stroke(grow(card, 2), 5, kGold);
     return c;
 }
@@ -39,8 +37,7 @@ Canvas todayGlow() {
 // The tick over a claimed tile.
 Canvas claimedTick() {
     Canvas c(96, 96);
-    c.fill(circle({48, 48}, 44), hex("#2FC46B"));
-    c.stroke(circle({48, 48}, 44), 4, hex("#C8FFE0"));
+    c.fillWithRim(circle({48, 48}, 44), hex("#2FC46B"), 4, hex("#C8FFE0"));
     const Sdf tick = unite(segment({26, 50}, {42, 66}, 7), segment({42, 66}, {72, 32}, 7));
     c.fill(tick, hex("#FFFFFF"));
     return c;

@@ -14,11 +14,9 @@ Canvas switchTrack(bool on) {
     Canvas c(168, 84);
     const Sdf pill = roundedBox({84, 42}, {82, 40}, 40);
     if (on) {
-        c.fill(pill, vertical(hex("#7DF7FF"), hex("#16B8E0"), 2, 82));
-        c.stroke(pill, 3, hex("#FFFFFF70"));
+        c.fillWithRim(pill, vertical(hex("#7DF7FF"), hex("#16B8E0"), 2, 82), 3, hex("#FFFFFF70"));
     } else {
-        c.fill(pill, kTrackOff);
-        c.stroke(pill, 4, hex("#5A6199"));
+        c.fillWithRim(pill, kTrackOff, 4, hex("#5A6199"));
     }
     return c;
 }
@@ -27,25 +25,23 @@ Canvas switchTrack(bool on) {
 Canvas switchKnob(bool on) {
     Canvas c(80, 80);
     const Sdf disc = circle({40, 40}, 30);
-    c.glow(disc, 8, on ? hex("#FFFFFF80") : hex("#00000060"));
-    c.fill(disc, on ? vertical(hex("#FFFFFF"), hex("#DDF9FF"), 10, 70)
-                    : vertical(hex("#C9CEE8"), hex("#8C93BD"), 10, 70));
+    c.fillWithHalo(disc, 8, on ? hex("#FFFFFF80") : hex("#00000060"),
+                   on ? vertical(hex("#FFFFFF"), hex("#DDF9FF"), 10, 70)
+                      : vertical(hex("#C9CEE8"), hex("#8C93BD"), 10, 70));
     return c;
 }
 
 Canvas panel() {
     Canvas c(128, 128);
     const Sdf box = roundedBox({64, 64}, {62, 62}, 36);
-    c.fill(box, vertical(hex("#222B73"), hex("#161C4F"), 0, 128));
-    c.stroke(box, 3, hex("#38F2FF60"));
+    c.fillWithRim(box, vertical(hex("#222B73"), hex("#161C4F"), 0, 128), 3, hex("#38F2FF60"));
     return c;
 }
 
 Canvas row() {
     Canvas c(96, 96);
     const Sdf box = roundedBox({48, 48}, {46, 46}, 24);
-    c.fill(box, hex("#2C3683"));
-    c.stroke(box, 2, hex("#FFFFFF20"));
+    c.fillWithRim(box, hex("#2C3683"), 2, hex("#FFFFFF20"));
     return c;
 }
 
@@ -53,11 +49,9 @@ Canvas button(bool lit) {
     Canvas c(128, 128);
     const Sdf box = roundedBox({64, 64}, {60, 56}, 44);
     if (lit) {
-        c.glow(box, 4, hex("#38F2FF60"));
-        c.fill(box, vertical(hex("#7DF7FF"), hex("#12A7D8"), 8, 120));
+        c.fillWithHalo(box, 4, hex("#38F2FF60"), vertical(hex("#7DF7FF"), hex("#12A7D8"), 8, 120));
     } else {
-        c.fill(box, hex("#1A2160"));
-        c.stroke(box, 4, kCyan);
+        c.fillWithRim(box, hex("#1A2160"), 4, kCyan);
     }
     return c;
 }
@@ -146,8 +140,7 @@ Canvas sliderTrack(bool fill) {
 Canvas sliderHandle() {
     Canvas c(72, 72);
     const Sdf disc = circle({36, 36}, 26);
-    c.glow(disc, 8, hex("#38F2FF90"));
-    c.fill(disc, hex("#FFFFFF"));
+    c.fillWithHalo(disc, 8, hex("#38F2FF90"), hex("#FFFFFF"));
     c.fill(circle({36, 36}, 9), kCyan);
     return c;
 }
@@ -156,13 +149,11 @@ Canvas rateStar(bool full) {
     Canvas c(128, 128);
     const Sdf shape = star({64, 68}, 58, 25);
     if (full) {
-        c.glow(shape, 8, hex("#FFD23F80"));
-        c.fill(shape, hex("#B86A00"));
+        c.fillWithHalo(shape, 8, hex("#FFD23F80"), hex("#B86A00"));
         c.fill(star({64, 68}, 52, 22), vertical(hex("#FFF08A"), hex("#FFB020"), 14, 120));
         c.fill(circle({46, 50}, 7), hex("#FFFFFFA0"));
     } else {
-        c.fill(shape, hex("#1A2160"));
-        c.stroke(shape, 5, hex("#5A6199"));
+        c.fillWithRim(shape, hex("#1A2160"), 5, hex("#5A6199"));
     }
     return c;
 }
@@ -185,8 +176,7 @@ Canvas tick() {
 // The calibration pad: a ring to tap on, and the light that flashes on every beat.
 Canvas pad() {
     Canvas c(256, 256);
-    c.fill(circle({128, 128}, 120), hex("#1A2160"));
-    c.stroke(circle({128, 128}, 120), 6, kCyan);
+    c.fillWithRim(circle({128, 128}, 120), hex("#1A2160"), 6, kCyan);
     c.stroke(circle({128, 128}, 92), 3, hex("#38F2FF50"));
     return c;
 }
@@ -194,8 +184,7 @@ Canvas pad() {
 Canvas beat() {
     Canvas c(128, 128);
     const Sdf disc = circle({64, 64}, 36);
-    c.glow(disc, 26, hex("#FF3D8BA0"));
-    c.fill(disc, vertical(hex("#FF8CC2"), hex("#E8186A"), 28, 100));
+    c.fillWithHalo(disc, 26, hex("#FF3D8BA0"), vertical(hex("#FF8CC2"), hex("#E8186A"), 28, 100));
     return c;
 }
 

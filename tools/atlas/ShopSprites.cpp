@@ -178,8 +178,7 @@ SpriteArt frame(const std::string& name, int size, const char* fillColour, const
                 int border) {
     Canvas c(size, size);
     const Sdf box = roundedBox({size * 0.5f, size * 0.5f}, {size * 0.5f - 2, size * 0.5f - 2}, border * 0.7f);
-    c.fill(box, hex(fillColour));
-    c.stroke(box, edgeWidth, hex(edge));
+    c.fillWithRim(box, hex(fillColour), edgeWidth, hex(edge));
     return {name, c, {border, border, border, border}};
 }
 
@@ -211,8 +210,7 @@ Canvas sceneArt(const char* skyTop, const char* skyBottom, const char* tube, int
     const Sdf card = roundedBox({s * 0.5f, s * 0.5f}, {s * 0.46f, s * 0.46f}, s * 0.1f);
     c.fill(card, vertical(hex(skyTop), hex(skyBottom), s * 0.04f, s * 0.96f));
     const Sdf tubeRing = ring({s * 0.5f, s * 0.5f}, s * 0.26f, s * 0.035f);
-    c.glow(intersect(tubeRing, card), s * 0.05f, hex(tube));
-    c.fill(intersect(tubeRing, card), hex(tube));
+    c.fillWithHalo(intersect(tubeRing, card), s * 0.05f, hex(tube), hex(tube));
     c.fill(intersect(polygon({{s * 0.44f, s * 0.52f},
                               {s * 0.56f, s * 0.52f},
                               {s * 0.8f, s * 0.96f},

@@ -45,8 +45,7 @@ Canvas frameHalo() {
 Canvas frame(glm::vec4 colour) {
     Canvas c(64, 64);
     const auto box = roundedBox({32, 32}, {32, 32}, 22);
-    c.fill(box, vertical(hex("#353B7A"), hex("#272B5C"), 0, 64));
-    c.stroke(box, 4, colour);
+    c.fillWithRim(box, vertical(hex("#353B7A"), hex("#272B5C"), 0, 64), 4, colour);
     return c;
 }
 
@@ -88,8 +87,7 @@ Canvas diamonds(int count) {
 
 Canvas roundButton(bool playing) {
     Canvas c(96, 96);
-    c.fill(circle({48, 48}, 46), hex("#0B0D24B0"));
-    c.stroke(circle({48, 48}, 46), 5, hex("#FFFFFF"));
+    c.fillWithRim(circle({48, 48}, 46), hex("#0B0D24B0"), 5, hex("#FFFFFF"));
     if (playing) {
         c.fill(roundedBox({37, 48}, {6, 19}, 3), hex("#FFFFFF"));
         c.fill(roundedBox({59, 48}, {6, 19}, 3), hex("#FFFFFF"));

@@ -15,6 +15,8 @@ namespace {
 // Unused GPU meshes are freed after this many frames (their CPU mesh may be pooled).
 constexpr std::uint64_t kMeshKeepFrames = 300;
 constexpr std::uint64_t kPruneEvery = 120;
+// The outline coordinate of a mesh without outlines: the middle of a face, far from any edge.
+constexpr float kNoOutline = 0.5f;
 
 const void* byteOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);  // GL takes buffer offsets as pointers
@@ -264,18 +266,21 @@ void GlRenderBackend::upload(GpuMesh& g, const Mesh& m) {
     const std::size_t n = m.vertices().size();
     g.normals = m.normals().size() == n;
     g.uvs = m.uvs().size() == n;
+    g.edges = m.edges().size() == n;
     const std::size_t posBytes = n * sizeof(glm::vec3);
     const std::size_t nrmBytes = g.normals ? posBytes : 0;
     const std::size_t uvBytes = g.uvs ? n * sizeof(glm::vec2) : 0;
+    const std::size_t edgeBytes = g.edges ? n * sizeof(glm::vec2) : 0;
     // A mesh uploaded again is a dynamic one: tell the driver from then on.
     const GLenum usage = g.uploaded ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
 
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    reserve(GL_ARRAY_BUFFER, g.vboBytes, posBytes + nrmBytes + uvBytes, usage);
+    reserve(GL_ARRAY_BUFFER, g.vboBytes, posBytes + nrmBytes + uvBytes + edgeBytes, usage);
     subData(GL_ARRAY_BUFFER, 0, posBytes, m.vertices().data());
     subData(GL_ARRAY_BUFFER, posBytes, nrmBytes, m.normals().data());
     subData(GL_ARRAY_BUFFER, posBytes + nrmBytes, uvBytes, m.uvs().data());
+    subData(GL_ARRAY_BUFFER, posBytes + nrmBytes + uvBytes, edgeBytes, m.edges().data());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, byteOffset(0));
     if (g.normals) {
@@ -289,6 +294,12 @@ void GlRenderBackend::upload(GpuMesh& g, const Mesh& m) {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, byteOffset(posBytes + nrmBytes));
     } else {
         glDisableVertexAttribArray(2);
+    }
+    if (g.edges) {
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, 0, byteOffset(posBytes + nrmBytes + uvBytes));
+    } else {
+        glDisableVertexAttribArray(4);
     }
 
     const auto& tris = m.triangles();
@@ -356,6 +367,9 @@ void GlRenderBackend::drawBatch(const DrawList& list, const DrawBatch& batch) {
         if (!g.uvs) {
             glVertexAttrib2f(2, 0.5f, 0.5f);
         }
+        if (!g.edges) {
+            glVertexAttrib2f(4, kNoOutline, kNoOutline);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.drawCount), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += static_cast<std::int64_t>(g.drawCount / 3);
@@ -367,6 +381,7 @@ void GlRenderBackend::drawMerged(std::span<const DrawItem> items) {
     stagePositions_.clear();
     stageNormals_.clear();
     stageUVs_.clear();
+    stageEdges_.clear();
     stageIndices_.clear();
     for (const DrawItem& item : items) {
         const Mesh& m = *item.mesh;
@@ -378,6 +393,7 @@ void GlRenderBackend::drawMerged(std::span<const DrawItem> items) {
             stageNormals_.push_back(m.normals().size() == n ? normalMatrix * m.normals()[i]
                                                             : glm::vec3(0.0f));
             stageUVs_.push_back(m.uvs().size() == n ? m.uvs()[i] : glm::vec2(0.5f));
+            stageEdges_.push_back(m.edges().size() == n ? m.edges()[i] : glm::vec2(kNoOutline));
         }
         const auto& tris = m.triangles();
         for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
@@ -394,16 +410,19 @@ void GlRenderBackend::drawMerged(std::span<const DrawItem> items) {
     const std::size_t uvBytes = stageUVs_.size() * sizeof(glm::vec2);
     glBindVertexArray(merged_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, merged_.vbo);
-    reserve(GL_ARRAY_BUFFER, merged_.vboBytes, posBytes * 2 + uvBytes, GL_STREAM_DRAW);
+    reserve(GL_ARRAY_BUFFER, merged_.vboBytes, posBytes * 2 + uvBytes * 2, GL_STREAM_DRAW);
     subData(GL_ARRAY_BUFFER, 0, posBytes, stagePositions_.data());
     subData(GL_ARRAY_BUFFER, posBytes, posBytes, stageNormals_.data());
     subData(GL_ARRAY_BUFFER, posBytes * 2, uvBytes, stageUVs_.data());
+    subData(GL_ARRAY_BUFFER, posBytes * 2 + uvBytes, uvBytes, stageEdges_.data());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, byteOffset(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, byteOffset(posBytes));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, byteOffset(posBytes * 2));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, 0, byteOffset(posBytes * 2 + uvBytes));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, merged_.ibo);
     reserve(GL_ELEMENT_ARRAY_BUFFER, merged_.iboBytes, stageIndices_.size() * sizeof(std::uint32_t),
             GL_STREAM_DRAW);

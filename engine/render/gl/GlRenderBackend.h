@@ -66,6 +66,7 @@ private:
         bool uploaded = false;
         bool normals = false;
         bool uvs = false;
+        bool edges = false;
         std::uint64_t lastFrame = 0;
     };
     struct Stream {
@@ -147,6 +148,7 @@ private:
     std::vector<glm::vec3> stagePositions_;
     std::vector<glm::vec3> stageNormals_;
     std::vector<glm::vec2> stageUVs_;
+    std::vector<glm::vec2> stageEdges_;
     std::vector<std::uint32_t> stageIndices_;
     std::vector<std::uint8_t> readback_;
 };

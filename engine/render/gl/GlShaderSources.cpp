@@ -5,21 +5,25 @@
 namespace engine::render::gl {
 namespace {
 
-// Meshes: world position, normal and UV go to the fragment stage, which fogs by distance.
+// Meshes: world position, normal, UV and outline coordinates go to the fragment stage,
+// which fogs by distance.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
+layout(location = 4) in vec2 aEdge;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUV;
+out vec2 vEdge;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
     vNormal = mat3(uModel) * aNormal;
     vUV = aUV;
+    vEdge = aEdge;
     gl_Position = uViewProj * world;
 }
 )";
@@ -65,10 +69,24 @@ void main() {
     "    return (float(b[q.x + q.y * 4]) + 0.5) / 16.0;\n"                                           \
     "}\n"
 
-#define ARCROLL_MESH_INPUTS \
-    "in vec3 vWorldPos;\n"  \
-    "in vec3 vNormal;\n"    \
-    "in vec2 vUV;\n"
+// outlinePixels: how many pixels this fragment lies from its face's outline (the outline
+// coordinates reach 0 or 1 there; a mesh without them sits at 0.5, far from any edge).
+// surfaceNormal: the mesh's normal, or the face's own from the screen derivatives for
+// meshes built without normals, turned towards the eye.
+#define ARCROLL_MESH_INPUTS                                               \
+    "in vec3 vWorldPos;\n"                                                \
+    "in vec3 vNormal;\n"                                                  \
+    "in vec2 vUV;\n"                                                      \
+    "in vec2 vEdge;\n"                                                    \
+    "float outlinePixels() {\n"                                           \
+    "    vec2 px = min(vEdge, 1.0 - vEdge) / max(fwidth(vEdge), 1e-5);\n" \
+    "    return min(px.x, px.y);\n"                                       \
+    "}\n"                                                                 \
+    "vec3 surfaceNormal(vec3 toEye) {\n"                                  \
+    "    vec3 n = length(vNormal) > 1e-4 ? normalize(vNormal)\n"          \
+    "        : normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));\n"     \
+    "    return dot(n, toEye) < 0.0 ? -n : n;\n"                          \
+    "}\n"
 
 constexpr const char* kUnlitFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
@@ -103,9 +121,10 @@ void main() {
 }
 )";
 
-// Track pieces: a shaded body a shade darker than the theme colour and a bright rim where
-// the surface turns away from the eye, which glows under bloom as a neon edge. Pieces
-// nearer the camera than _NearFade (0: never) dissolve before they cover the HUD.
+// Track pieces: a lit body a shade darker than the theme colour, brighter towards its
+// outline, and a neon line one or two pixels wide along every outline of every face, bright
+// enough to glow under bloom. Pieces nearer the camera than _NearFade (0: never) dissolve
+// before they cover the HUD.
 constexpr const char* kLitFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
 uniform float _NearFade;
@@ -117,10 +136,15 @@ void main() {
         }
     }
     vec3 v = normalize(uCameraPos - vWorldPos);
-    vec3 n = length(vNormal) > 1e-4 ? normalize(vNormal) : v;
-    float key = 0.55 + 0.4 * max(dot(n, normalize(vec3(0.3, 0.8, -0.5))), 0.0);
-    float rim = pow(clamp(1.0 - abs(dot(n, v)), 0.0, 1.0), 3.0);
-    vec3 c = _Color.rgb * key + mix(_Color.rgb, vec3(1.0), 0.35) * rim * 1.1;
+    vec3 n = surfaceNormal(v);
+    float key = 0.4 + 0.35 * max(dot(n, normalize(vec3(0.3, 0.8, -0.5))), 0.0);
+    float rim = pow(clamp(1.0 - dot(n, v), 0.0, 1.0), 3.0);
+    float px = outlinePixels();
+    float line = 1.0 - smoothstep(1.0, 2.4, px);
+    float bevel = exp(-px * 0.22);
+    vec3 neon = mix(_Color.rgb, vec3(1.0), 0.45);
+    vec3 c = _Color.rgb * (key * 0.75 + 0.45 * bevel + 0.5 * rim);
+    c = mix(c, neon, line);
     fragColor = vec4(mix(c, uFogColor.rgb, fogFactor(vWorldPos)), _Color.a);
 }
 )";
@@ -187,7 +211,9 @@ void main() {
 }
 )";
 
-// The spiral lights up where the ball is (_BallZ, world z) and glows behind it.
+// The spiral: a dim body with neon outlines, lit where the ball is (_BallZ, world z) and
+// glowing behind it, and chevrons of light that run along it ahead of the ball, pointing
+// the way it winds. The outline coordinates say how far along (x) and across (y) a point is.
 constexpr const char* kSpiralFragment = ARCROLL_MESH_INPUTS ARCROLL_FOG_HEADER R"(
 uniform vec4 _Color;
 uniform float _BallZ;
@@ -196,9 +222,14 @@ void main() {
     float d = vWorldPos.z - _BallZ;
     float ahead = exp(-max(d, 0.0) * max(d, 0.0) * 1.5);
     float behind = exp(min(d, 0.0) * 0.4);
-    float band = d > 0.0 ? ahead : behind;
+    float lit = d > 0.0 ? ahead : behind;
     float shimmer = 0.85 + 0.15 * sin(uTime * 6.0 + vWorldPos.z * 2.0);
-    vec3 c = _Color.rgb * (0.22 + 1.3 * band * shimmer);
+    float across = abs(vEdge.y - 0.5);
+    float run = fract((vWorldPos.z - across * 2.5) / 7.0 - uTime * 1.6);
+    float chevron = smoothstep(0.0, 0.05, run) * (1.0 - smoothstep(0.05, 0.3, run));
+    float line = 1.0 - smoothstep(1.0, 2.6, outlinePixels());
+    vec3 neon = mix(_Color.rgb, vec3(1.0), 0.45);
+    vec3 c = _Color.rgb * (0.3 + 0.8 * lit * shimmer + 0.8 * chevron) + neon * 0.7 * line;
     float near = _NearFade > 0.0 ? smoothstep(_NearFade * 0.4, _NearFade, vWorldPos.z - uCameraPos.z) : 1.0;
     fragColor = vec4(c * (1.0 - fogFactor(vWorldPos)) * near, 1.0);
 }

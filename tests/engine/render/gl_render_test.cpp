@@ -216,6 +216,40 @@ TEST_F(GlRender, GlowFallsOffFromItsCentreAndTheSpiralLightsWhereTheBallIs) {
     EXPECT_NEAR(brightness({-0.8f, 0, 5}), centre / 2, 6) << "_Intensity scales it";
 }
 
+// Outline coordinates put a bright line just inside every edge of a lit face, whether the
+// mesh is drawn alone or merged with others of its material; a mesh without them has none.
+TEST_F(GlRender, OutlineCoordinatesDrawANeonEdgeAlongEveryEdgeOfALitFace) {
+    const glm::vec2 edges[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Color colour{0.2f, 0.5f, 0.9f, 1};
+    MeshRenderer* merged[] = {quad({-0.7f, 0.6f, 5}, 1.0f, "lit", colour),
+                              quad({0.7f, 0.6f, 5}, 1.0f, "lit", colour)};
+    MeshRenderer* alone = quad({-0.7f, -0.6f, 5}, 1.0f, "lit", {0.9f, 0.3f, 0.5f, 1});
+    MeshRenderer* plain = quad({0.7f, -0.6f, 5}, 1.0f, "lit", {0.9f, 0.3f, 0.5f, 0.99f});
+    for (MeshRenderer* r : {merged[0], merged[1], alone}) {
+        r->getComponent<MeshFilter>()->mesh->setEdges(edges);
+    }
+    render();
+    EXPECT_GE(system_->backend().stats().mergedItems, 2) << "the first two are drawn as one batch";
+    auto brightness = [&](const glm::vec3& world) {
+        const glm::ivec2 p = screenOf(world);
+        const Rgb c = pixel(p.x, p.y);
+        return std::max({c.r, c.g, c.b});
+    };
+    // Just inside each of the four edges, against the middle of the face.
+    const glm::vec3 inside[] = {{-0.44f, 0, 0}, {0.44f, 0, 0}, {0, -0.44f, 0}, {0, 0.44f, 0}};
+    for (MeshRenderer* r : {merged[0], merged[1], alone, plain}) {
+        const glm::vec3 centre = r->transform()->position();
+        const int middle = brightness(centre);
+        for (const glm::vec3& d : inside) {
+            if (r == plain) {
+                EXPECT_NEAR(brightness(centre + d), middle, 12) << "no outline without outline coordinates";
+            } else {
+                EXPECT_GT(brightness(centre + d), middle + 30) << "an outline at " << d.x << "," << d.y;
+            }
+        }
+    }
+}
+
 TEST_F(GlRender, BloomSpreadsGlowAroundBrightPixelsOnlyWhenOn) {
     quad({0, 0, 5}, 0.6f, "unlit", {1, 1, 1, 1});
     GameObject* bloom = GameObject::create("Bloom", camera_->gameObject());

@@ -36,6 +36,18 @@ protected:
     engine::ui::UiRect rectOf(const engine::GameObject* o) const {
         return o->getComponent<engine::ui::RectTransform>()->screenRect();
     }
+    // Stops the run as the ball dying does (under the revive screen) or as the pause button does.
+    static void stopRun(ScreensHarness& s, bool revive) {
+        if (revive) {
+            PlayerScript::Instance()->die();
+            s.runSeconds(0.5);
+            ASSERT_NE(GameReliveLayer::Instance(), nullptr);
+        } else {
+            ASSERT_TRUE(PauseRunningGame());
+            s.h.run(2);
+            ASSERT_NE(GamePauseLayer::Instance(), nullptr);
+        }
+    }
     // Pixels of the HUD's cyan rating colour inside `r`.
     int cyanPixels(const engine::ui::UiRect& r) const {
         int n = 0;
@@ -103,15 +115,7 @@ TEST_F(LevelPictureRender, RatingsAndPointsAreHiddenUnderThePauseAndReviveScreen
                 grab("ARCROLL_SHOT_RATING");
                 ASSERT_GT(cyanPixels(caption), 20) << "the rating shows while the run goes on";
             }
-            if (revive) {
-                PlayerScript::Instance()->die();
-                s.runSeconds(0.5);
-                ASSERT_NE(GameReliveLayer::Instance(), nullptr);
-            } else {
-                ASSERT_TRUE(PauseRunningGame());
-                s.h.run(2);
-                ASSERT_NE(GamePauseLayer::Instance(), nullptr);
-            }
+            ASSERT_NO_FATAL_FAILURE(stopRun(s, revive));
             grab(revive ? "ARCROLL_SHOT_REVIVE_HUD" : "ARCROLL_SHOT_PAUSE_HUD");
             EXPECT_FALSE(hud->perfectAddObj->activeSelf());
             for (const auto& t : hud->list_addScore) {
@@ -120,6 +124,56 @@ TEST_F(LevelPictureRender, RatingsAndPointsAreHiddenUnderThePauseAndReviveScreen
             cyanUnder[rated ? 1 : 0] = cyanPixels(caption);
         }
         EXPECT_NEAR(cyanUnder[1], cyanUnder[0], 4) << "no rating shows through";
+    }
+}
+
+// The ball and the bursts of its last hits vanish under the screens that stop a run:
+// nothing of them shows through as a ghost, and they are back once the run goes on.
+TEST_F(LevelPictureRender, TheBallAndItsHitEffectsAreHiddenUnderThePauseAndReviveScreens) {
+    for (const bool revive : {false, true}) {
+        SCOPED_TRACE(revive ? "revive" : "pause");
+        ScreensHarness s;
+        ASSERT_TRUE(s.load({note(60.0f, BlockType::Normal, 180, 60)}));
+        s.tapToPlay();
+        s.runSeconds(1.0);
+        PlayerScript* ball = PlayerScript::Instance();
+        ASSERT_TRUE(ball && ball->ballBody);
+        for (const auto hit :
+             {PlayerScript::Hit::Block, PlayerScript::Hit::Star, PlayerScript::Hit::Diamond}) {
+            ball->playHit(hit);
+        }
+        s.runSeconds(0.1);
+        grab("ARCROLL_SHOT_HITS");
+        // The ball's square on screen against the squares either side of it, on the tube.
+        const glm::ivec2 at = screenOf(*system_, ball->ballBody->position());
+        const float side = kWidth * 0.12f;
+        const auto square = [&](float dx) {
+            return engine::ui::UiRect{static_cast<float>(at.x) + dx - side / 2,
+                                      static_cast<float>(at.y) - side / 2, side, side};
+        };
+        const auto all = [](glm::vec3) { return true; };
+        const auto standsOut = [&] {
+            return meanPeak(square(0), all) -
+                   std::max(meanPeak(square(-side), all), meanPeak(square(side), all));
+        };
+        ASSERT_GT(standsOut(), 0.15f) << "the ball and its bursts show while the run goes on";
+
+        ASSERT_NO_FATAL_FAILURE(stopRun(s, revive));
+        grab(revive ? "ARCROLL_SHOT_REVIVE_BALL" : "ARCROLL_SHOT_PAUSE_BALL");
+        EXPECT_LT(standsOut(), 0.02f) << "no ghost of the ball under the screen";
+        EXPECT_FALSE(ball->ballShown());
+
+        if (revive) {
+            ball->relive();
+        } else {
+            GameLayer::Instance()->gameState = GameLayer::GameState::Gaming;
+        }
+        s.h.run(2);
+        EXPECT_TRUE(ball->ballShown()) << "the ball is back when the run goes on";
+        for (auto* fx : {ball->hitBlock2.get(), ball->hitStar.get(), ball->hitDiamond.get()}) {
+            ASSERT_NE(fx, nullptr);
+            EXPECT_TRUE(fx->particles().empty()) << "no burst from before the stop comes back";
+        }
     }
 }
 

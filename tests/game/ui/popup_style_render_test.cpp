@@ -35,6 +35,12 @@ protected:
         LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
     }
     void showResults() { showResults(*SongListEntity::getInstance().getDataBySongId(1002)); }
+    // The colour of the last frame at pixel (x, y), 0 to 255.
+    glm::ivec3 pixelAt(int x, int y) const {
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 4;
+        return {rgba_[i], rgba_[i + 1], rgba_[i + 2]};
+    }
     // A panel's body is lit navy; its corner is rounded off into the dark shadow around it.
     void expectRoundedPanel(engine::GameObject* panel) {
         ASSERT_NE(panel, nullptr);
@@ -118,6 +124,50 @@ TEST_F(PopupStyleRender, TheResultsScreenKeepsItsPartsInStyleAndOnScreen) {
     expectLitPill(find(screen + "bottonRoot/btn_next"));
     expectOutline(find(screen + "bottonRoot/btn_replay"));
     expectOutline(find(screen + "bottonRoot/btn_back"));
+}
+
+// While the stars and diamonds are shown the button bar is still hidden: the band it will
+// take at the bottom of the screen shows the song list running on under it, not an empty
+// strip of backdrop; once the bar comes, its buttons stand in that band.
+TEST_F(PopupStyleRender, TheBandOfTheResultsButtonsIsNeverEmpty) {
+    std::vector<SongListData> songs;
+    for (int i = 0; i < 10; ++i) {
+        songs.push_back(songRow(1002 + i, "Song " + std::to_string(i + 1)));
+    }
+    SongListEntity::getInstance().initWith(songs);
+    showResults();
+    ASSERT_NE(GameOverLayer::Instance(), nullptr);
+    engine::GameObject* bar = GameOverLayer::Instance()->bottonRoot.get();
+    ASSERT_NE(bar, nullptr);
+    runSeconds(0.6);
+    ASSERT_FALSE(bar->activeSelf()) << "the bar comes at the end of the show";
+    grab();
+    saveShot("results_show_band");
+    const std::vector<std::uint8_t> during = rgba_;
+    // The backdrop, between the top bar and the stars.
+    const glm::ivec3 backdrop = pixelAt(kWidth / 2, 60);
+
+    runSeconds(6.0);
+    ASSERT_TRUE(bar->activeInHierarchy());
+    grab();
+    saveShot("results_bar_band");
+    // The share of the band, the bar's place less its clear top, that is not backdrop.
+    const engine::ui::UiRect r = bar->getComponent<engine::ui::RectTransform>()->screenRect();
+    const auto filled = [&] {
+        int n = 0;
+        int total = 0;
+        for (int y = static_cast<int>(r.y + r.height * 0.3f);
+             y < std::min(kHeight, static_cast<int>(r.yMax())); y += 2) {
+            for (int x = 4; x < kWidth - 4; x += 2) {
+                n += sum(glm::abs(pixelAt(x, y) - backdrop)) > 40 ? 1 : 0;
+                ++total;
+            }
+        }
+        return total ? static_cast<float>(n) / static_cast<float>(total) : 0.0f;
+    };
+    EXPECT_GT(filled(), 0.3f) << "the buttons fill the band";
+    rgba_ = during;
+    EXPECT_GT(filled(), 0.3f) << "before the buttons, the list's cards fill the band";
 }
 
 TEST_F(PopupStyleRender, TheSongTheResultsPointAtHasAHaloNotARectangle) {
