@@ -226,7 +226,9 @@ TEST_F(GlRender, OutlineCoordinatesDrawANeonEdgeAlongEveryEdgeOfALitFace) {
     MeshRenderer* alone = quad({-0.7f, -0.6f, 5}, 1.0f, "lit", {0.9f, 0.3f, 0.5f, 1});
     MeshRenderer* plain = quad({0.7f, -0.6f, 5}, 1.0f, "lit", {0.9f, 0.3f, 0.5f, 0.99f});
     for (MeshRenderer* r : {merged[0], merged[1], alone}) {
-        r->getComponent<MeshFilter>()->mesh->setEdges(edges);
+        auto* filter = r->getComponent<MeshFilter>();
+        ASSERT_TRUE(filter && filter->mesh);
+        filter->mesh->setEdges(edges);
     }
     render();
     EXPECT_GE(system_->backend().stats().mergedItems, 2) << "the first two are drawn as one batch";
