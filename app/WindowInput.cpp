@@ -1,6 +1,7 @@
 #include "app/WindowInput.h"
 
 #include <cmath>
+#include <utility>
 
 #include <SDL.h>
 
@@ -70,6 +71,12 @@ void WindowInput::handleEvent(const void* raw) {
             }
             break;
         }
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                dropped_.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
         case SDL_CONTROLLERDEVICEADDED:
             SDL_GameControllerOpen(e.cdevice.which);
             break;
@@ -121,6 +128,10 @@ bool WindowInput::takeDevPanelRequest() {
     const bool asked = devPanelRequested_;
     devPanelRequested_ = false;
     return asked;
+}
+
+std::vector<std::string> WindowInput::takeDroppedFiles() {
+    return std::exchange(dropped_, {});
 }
 
 bool WindowInput::tookOtherInput() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <glm/vec2.hpp>
 
 #include "engine/input/Input.h"
@@ -30,6 +33,8 @@ public:
     bool takeFullscreenRequest();
     // F12 (the developer panel) was pressed since the last call.
     bool takeDevPanelRequest();
+    // Files dropped on the window since the last call, in the order they came.
+    std::vector<std::string> takeDroppedFiles();
 
     engine::input::PointerState poll() override;
     bool tookOtherInput() override;
@@ -54,6 +59,7 @@ private:
     bool pauseRequested_ = false;
     bool fullscreenRequested_ = false;
     bool devPanelRequested_ = false;
+    std::vector<std::string> dropped_;
     bool otherInput_ = false;  // a key, a pad button or the stick since the last poll
     float dt_ = 1.0f / 60.0f;
 };

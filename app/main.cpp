@@ -28,6 +28,7 @@
 #include "engine/storage/Paths.h"
 #include "engine/storage/Preferences.h"
 #include "engine/ui/UiSystem.h"
+#include "game/music/MyMusicShelf.h"
 #include "game/ui/GMLayer.h"
 
 namespace {
@@ -233,6 +234,9 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
         if (input.takeDevPanelRequest()) {
             arcroll::GMLayer::Toggle();
         }
+        for (const std::string& file : input.takeDroppedFiles()) {
+            arcroll::music::MyMusicShelf::instance().add(file);
+        }
         if (input.takePauseRequest()) {
             session.togglePause();
         }
@@ -318,11 +322,14 @@ int main(int argc, char** argv) {
         return fail("cannot open the player's data in " + dataDir.string());
     }
 
+    // Song files put in the music folder while the game was closed start importing now.
+    arcroll::music::MyMusicShelf::instance().scanDropFolder();
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     arcroll::app::prepareScreenshotVideo(*options);
     const int status = options->headless ? runHeadless(*options)
                                          : runWindowed(*options, arcroll::app::windowPlacementFile(dataDir));
+    arcroll::music::MyMusicShelf::shutdown();
     engine::Preferences::close();
     engine::Log::closeFile();
     return status;

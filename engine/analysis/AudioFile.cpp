@@ -37,6 +37,13 @@ public:
             error = "out of memory";
             return false;
         }
+        // A mono file plays on both speakers (every clip is widened to stereo), so it is
+        // as loud as its two-channel copy; measured as one channel it would read 3 dB
+        // quieter and get 3 dB too much gain. MP3 and Opus already decode as two channels.
+        if (channels == 1 && ebur128_set_channel(meter_.get(), 0, EBUR128_DUAL_MONO) != EBUR128_SUCCESS) {
+            error = "out of memory";
+            return false;
+        }
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/SongDecoder.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
@@ -47,12 +48,19 @@ PcmClip::PcmClip(std::string name, int rate, std::vector<float> stereo)
       samples_(std::move(stereo)) {}
 
 StreamedClip::StreamedClip(std::string name, int rate, std::int64_t frames, std::filesystem::path file,
-                           std::shared_ptr<const std::vector<std::uint8_t>> bytes)
-    : AudioClip(std::move(name), rate, frames), file_(std::move(file)), bytes_(std::move(bytes)) {}
+                           std::shared_ptr<const std::vector<std::uint8_t>> bytes, float gain)
+    : AudioClip(std::move(name), rate, frames),
+      file_(std::move(file)),
+      bytes_(std::move(bytes)),
+      gain_(gain) {}
 
-std::unique_ptr<Mp3Decoder> StreamedClip::openDecoder() const {
+std::unique_ptr<SongDecoder> StreamedClip::openDecoder() const {
     std::string error;
-    auto dec = bytes_ ? Mp3Decoder::openMemory(bytes_, error) : Mp3Decoder::openFile(file_, error);
+    std::unique_ptr<SongDecoder> dec;
+    if (bytes_)
+        dec = Mp3Decoder::openMemory(bytes_, error);
+    else
+        dec = openSongDecoder(file_, error);
     if (!dec)
         Log::warning("audio: cannot decode " + name() + ": " + error);
     return dec;
@@ -64,15 +72,16 @@ std::shared_ptr<AudioClip> AudioClip::loadFile(const std::filesystem::path& file
     return loadWithSndfile(file);
 }
 
-std::shared_ptr<AudioClip> AudioClip::openSong(const std::filesystem::path& file) {
+std::shared_ptr<AudioClip> AudioClip::openSong(const std::filesystem::path& file, float gain) {
     std::string error;
-    auto dec = Mp3Decoder::openFile(file, error);
+    auto dec = openSongDecoder(file, error);
     if (!dec) {
         Log::warning("audio: cannot open song " + file.string() + ": " + error);
         return nullptr;
     }
     return std::make_shared<StreamedClip>(file.stem().string(), dec->sampleRate(),
-                                          std::max<std::int64_t>(0, dec->lengthFrames()), file, nullptr);
+                                          std::max<std::int64_t>(0, dec->lengthFrames()), file, nullptr,
+                                          gain);
 }
 
 std::shared_ptr<AudioClip> AudioClip::songFromMemory(std::string name,

@@ -8,11 +8,12 @@
 
 namespace engine {
 
-class Mp3Decoder;
+class SongDecoder;
 
 // Something a voice can play. Every clip is stereo; mono files are widened when
-// they are read. Effect clips are decoded whole when loaded; songs (MP3) are
-// streamed: each play opens its own decoder and only a little runs ahead.
+// they are read. Effect clips are decoded whole when loaded; songs (MP3, and a
+// player's own OGG, FLAC, WAV or Opus files) are streamed: each play opens its
+// own decoder and only a little runs ahead.
 class AudioClip {
 public:
     virtual ~AudioClip() = default;
@@ -31,8 +32,9 @@ public:
     // Loads an effect clip (WAV, OGG, FLAC... through libsndfile) or, for ".mp3", a streamed song. Null on
     // failure.
     static std::shared_ptr<AudioClip> loadFile(const std::filesystem::path& file);
-    // A streamed song read from an MP3 file; only its header is read now. Null when it is not a readable MP3.
-    static std::shared_ptr<AudioClip> openSong(const std::filesystem::path& file);
+    // A streamed song read from a song file (MP3, OGG Vorbis, FLAC, WAV or Opus); only its header is read
+    // now. `gain` (linear) scales every sample, so quiet and loud files play alike. Null when unreadable.
+    static std::shared_ptr<AudioClip> openSong(const std::filesystem::path& file, float gain = 1.0f);
     // A streamed song whose MP3 bytes are already in memory (a download). Null when unreadable.
     static std::shared_ptr<AudioClip> songFromMemory(std::string name,
                                                      std::shared_ptr<const std::vector<std::uint8_t>> bytes);
@@ -66,14 +68,17 @@ private:
 class StreamedClip final : public AudioClip {
 public:
     StreamedClip(std::string name, int rate, std::int64_t frames, std::filesystem::path file,
-                 std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+                 std::shared_ptr<const std::vector<std::uint8_t>> bytes, float gain = 1.0f);
     bool isStreamed() const override { return true; }
     // A fresh decoder positioned at frame 0; null when the source has become unreadable.
-    std::unique_ptr<Mp3Decoder> openDecoder() const;
+    std::unique_ptr<SongDecoder> openDecoder() const;
+    // The linear gain every decoded sample gets.
+    float gain() const { return gain_; }
 
 private:
     std::filesystem::path file_;
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;  // MP3 bytes of a download, else empty
+    float gain_;
 };
 
 }  // namespace engine

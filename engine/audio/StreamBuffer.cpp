@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/SongDecoder.h"
 
 namespace engine {
 
 StreamBuffer::StreamBuffer(const StreamedClip& clip) : decoder_(clip.openDecoder()), ring_(kRingChunks) {
     if (decoder_)
         rate_ = decoder_->sampleRate();
+    gain_ = clip.gain();
 }
 
 StreamBuffer::~StreamBuffer() = default;
@@ -30,6 +31,10 @@ bool StreamBuffer::decodeOne() {
             ended_ = true;
             return false;
         }
+    }
+    if (gain_ != 1.0f) {
+        for (std::size_t i = 0; i < got * 2; ++i)
+            scratch_.data[i] *= gain_;
     }
     scratch_.start = decodeFrame_;
     scratch_.frames = got;

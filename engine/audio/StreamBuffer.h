@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Mp3Decoder;
+class SongDecoder;
 class StreamedClip;
 
 // The decode-ahead buffer of one playing song. A producer (the decode worker
@@ -58,8 +58,9 @@ private:
     // Decodes one chunk with decodeMutex_ held; false at the (non-looping) end.
     bool decodeOne();
 
-    std::unique_ptr<Mp3Decoder> decoder_;
+    std::unique_ptr<SongDecoder> decoder_;
     int rate_ = 0;
+    float gain_ = 1.0f;
     std::atomic<bool> loop_{false};
 
     std::mutex decodeMutex_;  // the decoder and decodeFrame_

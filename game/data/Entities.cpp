@@ -3,6 +3,7 @@
 #include "game/data/GameData.h"
 #include "game/data/JsonUtils.h"
 #include "game/data/SongListEdition.h"
+#include "game/music/MyMusicShelf.h"
 
 namespace arcroll {
 
@@ -50,6 +51,9 @@ std::string SongListEntity::TableName() {
 const SongListData* SongListEntity::getDataBySongId(int songId) const {
     if (songId == guideSongId) {
         return &songListDataGuide;
+    }
+    if (songId >= music::kFirstOwnSongId) {
+        return music::MyMusicShelf::instance().row(songId);
     }
     for (const auto& song : list) {
         if (song.id == songId) {

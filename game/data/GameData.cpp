@@ -395,8 +395,18 @@ int GameData::getMyDiamond() {
 }
 
 int GameData::changeMyDiamond(int value, std::string_view /*from*/) {
+    const int balance = changeMyDiamondUntracked(value);
+    trackDiamondChange(value);
+    return balance;
+}
+
+int GameData::changeMyDiamondUntracked(int value) {
     const int balance = addClamped("diamond", value);
     refreshScreens();
+    return balance;
+}
+
+void GameData::trackDiamondChange(int value) {
     if (value < 0) {
         const int spent = value == INT_MIN ? INT_MAX : -value;
         AnalyticDataHelper::Track(EventName::cost_diamond,
@@ -405,7 +415,6 @@ int GameData::changeMyDiamond(int value, std::string_view /*from*/) {
         AnalyticDataHelper::Track(EventName::gain_diamond,
                                   {{"way", std::string("overReward")}, {"value", value}});
     }
-    return balance;
 }
 
 int GameData::getMyTiLi() {

@@ -133,6 +133,10 @@ public:
     static int getMyDiamond();
     // Adds `value` (never below 0), refreshes the screens, reports it; returns the new balance.
     static int changeMyDiamond(int value, std::string_view from = "");
+    // The balance change alone, for a change inside a transaction: the caller reports it
+    // (trackDiamondChange) once the transaction is kept, and not when it failed.
+    static int changeMyDiamondUntracked(int value);
+    static void trackDiamondChange(int value);
     static int getMyTiLi();
     static int changeMyTiLi(int value);
     static int getMyGold();

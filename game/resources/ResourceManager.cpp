@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Resources.h"
 #include "game/resources/Encryption.h"
+#include "game/resources/OwnSongFiles.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
 
@@ -85,6 +86,10 @@ std::optional<std::string> ResourceManager::LoadText(std::string file) const {
 void ResourceManager::LoadText(const std::string& file,
                                std::function<void(const std::optional<std::string>&)> onload,
                                ProgressCallback onProgress) {
+    if (OwnSongFiles::isChart(file)) {
+        OwnSongFiles::serve(OwnSongFiles::chartText(file), onload, onProgress);
+        return;
+    }
     const std::string path = ResNames::StoredTextPath(file);
     if (auto it = loadedTexts.find(path); it != loadedTexts.end()) {
         if (onload) {
@@ -127,6 +132,14 @@ void ResourceManager::LoadAudio(const std::string& file, std::function<void(cons
         if (onProgress) {
             onProgress(1.0f);
         }
+        return;
+    }
+    if (OwnSongFiles::isSong(key)) {
+        AudioClip clip = OwnSongFiles::songClip(key);
+        if (clip) {
+            loadedAudio[key] = clip;
+        }
+        OwnSongFiles::serve(clip, onload, onProgress);
         return;
     }
     engine::Ref<ResourceManager> self(this);

@@ -6,7 +6,8 @@
 
 namespace arcroll {
 
-AutoplayTaps::AutoplayTaps(engine::Engine& engine) : engine_(engine) {
+AutoplayTaps::AutoplayTaps(engine::Engine& engine, bool answersCarousel)
+    : engine_(engine), answersCarousel_(answersCarousel) {
     token_ = engine.addStage(engine::FrameStage::Input, [this] { afterFrame(engine_.frameIndex() - 1); });
 }
 
@@ -26,13 +27,20 @@ void AutoplayTaps::afterFrame(std::uint64_t frame) {
         return;
     }
     GameUILayer* hud = GameUILayer::Instance();
-    if (level->gameState != GameLayer::GameState::WaitStart || !hud || !hud->readyPanel ||
-        !hud->readyPanel->activeSelf()) {
+    if (level->gameState != GameLayer::GameState::WaitStart || !hud) {
+        return;
+    }
+    const bool ready = hud->readyPanel && hud->readyPanel->activeSelf();
+    const bool carousel = answersCarousel_ && hud->tr_skinRoot && hud->tr_skinRoot->activeSelf();
+    if (!ready && !carousel) {
         return;
     }
     if (!readySeenAfter_) {
         readySeenAfter_ = frame;
     } else if (frame >= *readySeenAfter_ + 2) {
+        if (carousel) {
+            hud->OnSkinCancelBtnClick();
+        }
         hud->StartGame();
     }
 }

@@ -16,7 +16,7 @@ SessionWatch::SessionWatch(engine::Engine& engine, SessionWatchOptions options)
       options_(options),
       playSongLookedUp_(options.playSongId == 0) {
     if (options_.autoplay) {
-        taps_ = std::make_unique<AutoplayTaps>(engine);
+        taps_ = std::make_unique<AutoplayTaps>(engine, !options_.scripted);
     }
     listeners_.push_back(bus_.addListenerOf<std::string>(
         EMessageType::StartupFinished, [this](const std::string& error) { startupFinished(error); }));

@@ -5,9 +5,11 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/storage/Preferences.h"
 #include "engine/text/Format.h"
 #include "engine/text/Numbers.h"
 #include "game/audio/AudioScript.h"
+#include "game/core/GameLog.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/EMessageType.h"
 #include "game/data/Entities.h"
@@ -121,15 +123,26 @@ void SongReward::OnClick() {
         AudioScript::getAudioScript()->playSound_btn();
         const int type = CommonUtil::splitStr_Start(_chapterData.reward, '_');
         const int value = CommonUtil::splitStr_End(_chapterData.reward, '_');
+        // The diamonds and the claimed mark land together or not at all; the gain is
+        // reported once it is kept.
+        engine::Preferences::Transaction tx;
         if (type == 2) {
-            GameData::changeMyDiamond(value, "star_reward");
+            GameData::changeMyDiamondUntracked(value);
+        }
+        GameData::changeChapterStarState(kChapter, _chapterData.star, 1);
+        if (!tx.commit()) {
+            // Nothing was stored: the milestone stays on offer.
+            GameLog::Error("SongReward.OnClick: the milestone's reward was not saved");
+            return;
+        }
+        _isCanClick = false;
+        if (type == 2) {
+            GameData::trackDiamondChange(value);
             LayerBase* base = LayerManager::ShowLayer(Consts::Layer::RewardLayer);
             if (auto* popup = base ? base->gameObject()->getComponent<RewardLayer>() : nullptr) {
                 popup->Init("2", std::to_string(value), true);
             }
         }
-        GameData::changeChapterStarState(kChapter, _chapterData.star, 1);
-        _isCanClick = false;
         return;
     }
     if (!_isEnough) {

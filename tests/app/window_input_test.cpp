@@ -4,6 +4,7 @@
 
 #include "app/Letterbox.h"
 #include "app/WindowInput.h"
+#include "engine/platform/Window.h"
 
 namespace arcroll::app {
 namespace {
@@ -176,6 +177,37 @@ TEST(WindowInput, EscapePAndStartAskForAPauseOnceAndF11ForFullscreen) {
     EXPECT_TRUE(input.takeFullscreenRequest());
     EXPECT_FALSE(input.takeFullscreenRequest());
     EXPECT_FALSE(input.takePauseRequest());
+}
+
+// A file dropped on the window reaches the game once, by its full path, in the
+// order of the drops: SDL's drop events go through a real (offscreen) window's
+// event queue to the handler, which frees SDL's copy of each name.
+TEST(WindowInput, FilesDroppedOnTheWindowAreHandedOverOnceInOrder) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::Window::Options options;
+    options.hidden = true;
+    options.width = 270;
+    options.height = 585;
+    std::string error;
+    // Kept open until the process ends, as the GL tests keep theirs: closing it unloads the
+    // GL driver, whose allocations the leak check could then no longer name.
+    static engine::Window* window = engine::Window::open(options, error).release();
+    if (!window) {
+        GTEST_SKIP() << "no offscreen window: " << error;
+    }
+    const std::vector<std::string> names = {"/home/player/Music/first song.mp3",
+                                            "/home/player/Música/второй.flac"};
+    for (const std::string& name : names) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(name.c_str());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    WindowInput input;
+    window->pollEvents([&input](const void* e) { input.handleEvent(e); });
+    EXPECT_EQ(input.takeDroppedFiles(), names);
+    window->pollEvents([&input](const void* e) { input.handleEvent(e); });
+    EXPECT_TRUE(input.takeDroppedFiles().empty());
 }
 
 }  // namespace

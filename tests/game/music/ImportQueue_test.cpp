@@ -2,6 +2,8 @@
 // once, report their progress, and end as a song or a reason.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sndfile.h>
 
 #include <filesystem>
@@ -18,7 +20,7 @@ namespace fs = std::filesystem;
 using music::ImportJob;
 
 TEST(ImportQueue, ImportsTheMusicFolderAndADropOnceEachAndSaysWhyABadFileFailed) {
-    const fs::path dir = fs::temp_directory_path() / "arcroll_import_queue";
+    const fs::path dir = fs::temp_directory_path() / ("arcroll_import_queue_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data" / "music");
     ASSERT_TRUE(writeSongFile(dir / "data" / "music" / "beat.wav", clickTrack(124, 20, 44100), 44100, 1,

@@ -3,6 +3,8 @@
 // files are refused with a reason and leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sndfile.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "../gameplay/LevelHarness.h"
 #include "SongFiles.h"
+#include "engine/analysis/AudioFile.h"
 #include "game/chart/ChartRules.h"
 #include "game/gameplay/AutoplayInput.h"
 #include "game/music/MusicLibrary.h"
@@ -26,7 +29,8 @@ class OwnMusic : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("arcroll_own_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("arcroll_own_" + std::to_string(::getpid()) + "_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "in");
     }
@@ -207,6 +211,35 @@ TEST_F(OwnMusic, BadFilesAreRefusedWithAReasonAndNothingIsStored) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
         EXPECT_EQ(storedEntries(), 0u);
+    }
+}
+
+// Every clip plays in stereo, mono ones on both speakers: a mono file and its
+// two-channel copy sound alike and so get the same gain, whatever decoder reads them.
+TEST_F(OwnMusic, AMonoFileGetsTheGainOfItsStereoCopy) {
+    const std::vector<float> mono = clickTrack(128, 20, 44100);
+    std::vector<float> stereo;
+    for (float v : mono) {
+        stereo.push_back(v);
+        stereo.push_back(v);
+    }
+    struct Case {
+        const char* name;
+        int format;
+    } formats[] = {{"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+                   {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                   {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}};
+    for (const Case& c : formats) {
+        SCOPED_TRACE(c.name);
+        const fs::path one = dir / "in" / (std::string("mono.") + c.name);
+        const fs::path two = dir / "in" / (std::string("stereo.") + c.name);
+        ASSERT_TRUE(writeSongFile(one, mono, 44100, 1, c.format));
+        ASSERT_TRUE(writeSongFile(two, stereo, 44100, 2, c.format));
+        engine::analysis::DecodedAudio a, b;
+        std::string error;
+        ASSERT_TRUE(engine::analysis::decodeAudioFile(readBytes(one), a, error)) << error;
+        ASSERT_TRUE(engine::analysis::decodeAudioFile(readBytes(two), b, error)) << error;
+        EXPECT_NEAR(a.loudnessLufs, b.loudnessLufs, 0.2);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "game/data/Entities.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
+#include "game/music/MyMusicShelf.h"
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
@@ -100,6 +101,7 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         ASSERT_TRUE(engine::Preferences::open(dir_ / "prefs.db"));
+        music::MyMusicShelf::reset(dir_);
         engine::EngineOptions options;
         options.fixedStep = kMenuStep;
         engine_ = std::make_unique<engine::Engine>(clock_, options);
@@ -133,6 +135,7 @@ protected:
                                                milestone(100, 110)});
     }
     void TearDown() override {
+        music::MyMusicShelf::shutdown();
         engine::Time::setTimeScale(1.0f);
         GameOverLayer::SetRunSource(nullptr);
         GlobalFunc::SetEnterGameHost(nullptr);

@@ -1,4 +1,5 @@
 #include "MenuHarness.h"
+#include "PrefsKillPoints.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/data/EMessageType.h"
 #include "game/ui/RewardLayer.h"
@@ -215,6 +216,51 @@ TEST_F(Chapter, EveryMilestoneClaimedShowsTheLastFive) {
     EXPECT_EQ(chapter->curMinIndex, 5);
     EXPECT_EQ(live(live(chapter->showRewardLst[4]).txt_star).text, "100");
     EXPECT_TRUE(live(live(chapter->showRewardLst[0]).obj_open).activeSelf());
+}
+
+// The diamonds of a milestone and its claimed mark are one change: a kill at any
+// point leaves both or neither, and a claim that could not be kept is not
+// reported as diamonds gained and stays on offer.
+TEST_F(Chapter, AMilestoneClaimLandsWholeOrNotAtAllAndOnlyAKeptOneIsReported) {
+    starsTotal(12);
+    engine::Preferences::close();
+    const auto start = dir_ / "prefs.db";
+    const auto sweep = test_support::sweepKillPoints(start, [this](const std::filesystem::path& db) {
+        if (!engine::Preferences::open(db)) {
+            return;
+        }
+        if (SongLayer* list = openList("homepage")) {
+            header(*list)->showRewardLst[0].get()->OnClick();
+        }
+    });
+    ASSERT_TRUE(sweep.troubles.empty()) << sweep.troubles.front();
+    EXPECT_TRUE(sweep.splits.empty()) << sweep.splits.size() << " split, first " << sweep.splits.front();
+    EXPECT_EQ(sweep.after.at("diamond"), "1:20");
+    EXPECT_EQ(sweep.after.at("chapterStar1_10"), "1:1");
+
+    // Every write is refused from here on, as on a disk that ran full.
+    ASSERT_TRUE(test_support::execOn(start, "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs "
+                                            "BEGIN SELECT RAISE(ABORT, 'full'); END; "
+                                            "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs "
+                                            "BEGIN SELECT RAISE(ABORT, 'full'); END;"));
+    ASSERT_TRUE(engine::Preferences::open(start));
+    SongLayer* list = openList("homepage");
+    SongReward* first = header(*list)->showRewardLst[0].get();
+    ASSERT_TRUE(first->_isCanClick);
+    first->OnClick();
+    EXPECT_EQ(GameData::getMyDiamond(), 0);
+    EXPECT_EQ(GameData::getChapterStarState(1, 10), 0);
+    EXPECT_EQ(analytics->count("gain_diamond"), 0);
+    EXPECT_EQ(RewardLayer::Instance(), nullptr);
+    EXPECT_TRUE(first->_isCanClick) << "the milestone stays on offer";
+    engine::Preferences::close();
+    ASSERT_TRUE(test_support::execOn(start, "DROP TRIGGER refuse_insert; DROP TRIGGER refuse_update;"));
+    ASSERT_TRUE(engine::Preferences::open(start));
+    first->OnClick();
+    EXPECT_EQ(GameData::getMyDiamond(), 20);
+    EXPECT_EQ(GameData::getChapterStarState(1, 10), 1);
+    EXPECT_EQ(analytics->count("gain_diamond"), 1);
+    EXPECT_NE(RewardLayer::Instance(), nullptr);
 }
 
 }  // namespace
