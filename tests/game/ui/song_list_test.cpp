@@ -230,7 +230,7 @@ TEST_F(Chapter, AMilestoneClaimLandsWholeOrNotAtAllAndOnlyAKeptOneIsReported) {
             return;
         }
         if (SongLayer* list = openList("homepage")) {
-            header(*list)->showRewardLst[0].get()->OnClick();
+            live(live(header(*list)).showRewardLst[0]).OnClick();
         }
     });
     ASSERT_TRUE(sweep.troubles.empty()) << sweep.troubles.front();
@@ -239,13 +239,14 @@ TEST_F(Chapter, AMilestoneClaimLandsWholeOrNotAtAllAndOnlyAKeptOneIsReported) {
     EXPECT_EQ(sweep.after.at("chapterStar1_10"), "1:1");
 
     // Every write is refused from here on, as on a disk that ran full.
-    ASSERT_TRUE(test_support::execOn(start, "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs "
-                                            "BEGIN SELECT RAISE(ABORT, 'full'); END; "
-                                            "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs "
-                                            "BEGIN SELECT RAISE(ABORT, 'full'); END;"));
+    ASSERT_TRUE(test_support::execOn(start,
+                                     "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs "
+                                     "BEGIN SELECT RAISE(ABORT, 'full'); END; "
+                                     "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs "
+                                     "BEGIN SELECT RAISE(ABORT, 'full'); END;"));
     ASSERT_TRUE(engine::Preferences::open(start));
     SongLayer* list = openList("homepage");
-    SongReward* first = header(*list)->showRewardLst[0].get();
+    SongReward* first = &live(live(header(*list)).showRewardLst[0]);
     ASSERT_TRUE(first->_isCanClick);
     first->OnClick();
     EXPECT_EQ(GameData::getMyDiamond(), 0);
