@@ -10,19 +10,17 @@ void registerPhysicsComponents() {
     if (done)
         return;
     done = true;
-    RegisterComponent<SphereCollider>("SphereCollider", [](auto& t) {
-        t.field("isTrigger", &ColliderComponent::isTrigger)
-            .field("continuous", &ColliderComponent::continuous)
-            .field("center", &SphereCollider::center)
-            .field("radius", &SphereCollider::radius);
-    });
-    RegisterComponent<BoxCollider>("BoxCollider", [](auto& t) {
-        t.field("isTrigger", &ColliderComponent::isTrigger)
-            .field("center", &BoxCollider::center)
-            .field("size", &BoxCollider::size);
-    });
-    RegisterComponent<MeshCollider>("MeshCollider",
-                                    [](auto& t) { t.field("isTrigger", &ColliderComponent::isTrigger); });
+    auto& registry = ComponentRegistry::instance();
+    registry.add<SphereCollider>("SphereCollider")
+        .field("isTrigger", &ColliderComponent::isTrigger)
+        .field("continuous", &ColliderComponent::continuous)
+        .field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius);
+    registry.add<BoxCollider>("BoxCollider")
+        .field("isTrigger", &ColliderComponent::isTrigger)
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size);
+    registry.add<MeshCollider>("MeshCollider").field("isTrigger", &ColliderComponent::isTrigger);
 }
 
 }  // namespace engine::physics

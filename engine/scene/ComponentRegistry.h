@@ -27,13 +27,28 @@
 #include "engine/scene/Ref.h"
 
 // The component registry: a type name, a factory and the fields a template may
-// set. Each component registers itself in its own .cpp:
+// set. Each module registers its components in one function, called before the
+// first template that names them loads (once; the function guards itself):
 //
-//     static const engine::RegisterComponent<GameLayer> kRegistration("GameLayer", [](auto& type) {
-//         type.field("defaultScene", &GameLayer::defaultScene)
+//     void registerGameplayComponents() {
+//         static bool done = false;
+//         if (done)
+//             return;
+//         done = true;
+//         auto& registry = engine::ComponentRegistry::instance();
+//         registry.add<GameLayer>("GameLayer")
+//             .field("defaultScene", &GameLayer::defaultScene)
 //             .field("listColors", &GameLayer::listColors)
 //             .field("blockTrans", &GameLayer::blockTrans);  // a Ref<Transform>: "Path/In/Template"
-//     });
+//         registry.add<PlayerScript>("PlayerScript").field("ballRoot", &PlayerScript::ballRoot);
+//     }
+//
+// A class whose base is registered too adds `.inherits<Base>()` to take the
+// base's fields (`registry.add<WelComeLayer>("WelComeLayer").inherits<LayerBase>()`).
+//
+// The calls are explicit because the engine and the game are static libraries:
+// the linker drops an object file nobody references, and a registration made by
+// a static object in it would silently never run.
 //
 // Field kinds: bool, integers, enums (as integers), float, double, std::string,
 // glm::vec2/3/4, glm::quat, Color, std::vector of any kind, and Ref<T> to a
@@ -353,18 +368,6 @@ private:
     ComponentType& insert(std::unique_ptr<ComponentType> type);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName_;
     std::unordered_map<std::type_index, ComponentType*> byType_;
-};
-
-// Registers a component type at start-up from a static object in the component's .cpp.
-template <class T>
-struct RegisterComponent {
-    explicit RegisterComponent(std::string name,
-                               const std::function<void(ComponentTypeBuilder<T>&)>& fields = {}) {
-        auto builder = ComponentRegistry::instance().add<T>(std::move(name));
-        if (fields) {
-            fields(builder);
-        }
-    }
 };
 
 }  // namespace engine

@@ -10,7 +10,6 @@
 #include "game/ads/AdAttribution.h"
 #include "game/ads/AdAudioPause.h"
 #include "game/ads/AdsManager.h"
-#include "game/ads/AdsMessages.h"
 #include "game/ads/MsgType.h"
 #include "game/ads/RevenueHelper.h"
 #include "game/analytics/AnalyticDataHelper.h"
@@ -143,7 +142,7 @@ void AdMessageHandlers::OnLoadSuccess(const AdCallbackInfo& info) {
         AdsManager* ads = AdsManager::Instance();
         if (ads->waitingForReward) {
             // The ad the player waits for has come: the ring goes and the ad shows.
-            engine::MessageBus::shared().send(AdsMessages::AdiWaitingClose);
+            engine::MessageBus::shared().send(EMessageType::AdiWaitingClose);
             ads->OnRewardWaitEnded();
         }
     }
@@ -159,7 +158,7 @@ void AdMessageHandlers::OnShow(const AdCallbackInfo& info) {
     AdsManager* ads = AdsManager::Instance();
     if (is(info, AdKind::Native)) {
         AnalyticDataHelper::Track(EventName::ad_native_show_success, nativeProperties(info));
-        engine::MessageBus::shared().send(AdsMessages::NativeShow, showType());
+        engine::MessageBus::shared().send(EMessageType::NativeShow, showType());
     } else if (is(info, AdKind::Interstitial)) {
         const AnalyticProperties type = {{"type", typeName(ads->interType)}};
         AnalyticDataHelper::Track(EventName::ad_inter_show_success, type);
@@ -260,7 +259,7 @@ void AdMessageHandlers::OnRevenuePaid(const AdCallbackInfo& info) {
                                                              {"placement", showType()},
                                                              {"precision", info.precision}});
         if (is(info, AdKind::Banner)) {
-            engine::MessageBus::shared().send(AdsMessages::BannerShown, info.adType);
+            engine::MessageBus::shared().send(EMessageType::BannerShown, info.adType);
         }
     }
 }

@@ -5,14 +5,13 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/Time.h"
 #include "game/ads/AdAudioPause.h"
-#include "game/ads/AdsMessages.h"
 #include "game/ads/KeptInstance.h"
 #include "game/ads/MaxManager.h"
 #include "game/ads/RevenueHelper.h"
 #include "game/analytics/AnalyticDataHelper.h"
 #include "game/core/GameLog.h"
+#include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
-#include "game/ui/LevelScreens.h"
 
 namespace arcroll {
 namespace {
@@ -27,7 +26,7 @@ void AdsManager::awake() {
     s_instance.publish(this);
     engine::Ref<AdsManager> self(this);
     waitListener_ =
-        engine::MessageBus::shared().addListener(AdsMessages::AdiWaitingClosed, [self](const std::any&) {
+        engine::MessageBus::shared().addListener(EMessageType::AdiWaitingClosed, [self](const std::any&) {
             if (AdsManager* me = self.get()) {
                 me->OnRewardWaitEnded();
             }
@@ -76,7 +75,7 @@ void AdsManager::ShowRewardAds(AdType type, IAdRewarded* src) {
     }
     // Not loaded yet: the player sees the waiting ring; when it runs out, the ad is given up.
     waitingForReward = true;
-    engine::MessageBus::shared().send(AdsMessages::AdiWaitingOpen);
+    engine::MessageBus::shared().send(EMessageType::AdiWaitingOpen);
 }
 
 void AdsManager::OnRewardWaitEnded() {
@@ -122,7 +121,7 @@ void AdsManager::ShowBanner() {
     if (adMgr) {
         adMgr->ShowBanner();
     }
-    engine::MessageBus::shared().send(AdsMessages::BannerWanted, true);
+    engine::MessageBus::shared().send(EMessageType::BannerWanted, true);
 }
 
 void AdsManager::HideBanner() {
@@ -133,7 +132,7 @@ void AdsManager::HideBanner() {
         adMgr->HideBanner();
     }
     IsBannerShow = false;
-    engine::MessageBus::shared().send(AdsMessages::BannerWanted, false);
+    engine::MessageBus::shared().send(EMessageType::BannerWanted, false);
 }
 
 void AdsManager::ShowDebugView() {
@@ -158,7 +157,7 @@ void AdsManager::OnApplicationFocus(bool focus) {
         GameLog::Debug("OnAppStateChanged " + std::to_string(away.count()) + " resumeCanShow " +
                        flag(resumeCanShow) + " pauseOnOther " + flag(pauseOnOther));
     }
-    closeOpenLayers(Consts::Layer::WelComeLayer);
+    engine::MessageBus::shared().send(EMessageType::WelComeClose);
     if (focus && IsBannerShow) {
         ShowBanner();
     }

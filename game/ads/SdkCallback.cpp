@@ -9,10 +9,10 @@
 #include "engine/scene/MessageBus.h"
 #include "engine/scene/Ref.h"
 #include "game/ads/AdSdkUtils.h"
-#include "game/ads/AdsMessages.h"
 #include "game/ads/KeptInstance.h"
 #include "game/ads/MsgType.h"
 #include "game/core/GameLog.h"
+#include "game/data/EMessageType.h"
 
 namespace arcroll {
 namespace {
@@ -107,7 +107,7 @@ void SdkCallback::OnMsgCallback(std::string_view jsonData) {
             break;
         case MsgType::AD_LOAD_SUCCESS:
             // The loading screen, when it is up, completes its bar on any ad load.
-            engine::MessageBus::shared().send(AdsMessages::AdLoadSucceed, info.adType);
+            engine::MessageBus::shared().send(EMessageType::AdLoadSucceed, info.adType);
             notify(onAdLoadSuccessEvent, info, "onAdLoadSuccessEvent");
             break;
         case MsgType::AD_REVENUE:

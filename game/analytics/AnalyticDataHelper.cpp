@@ -4,9 +4,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/analytics/AnalyticsServices.h"
 #include "game/core/GameLog.h"
-#include "game/data/GameData.h"
-#include "game/data/GlobalFunc.h"
-#include "game/startup/PlatformUtil.h"
 
 namespace arcroll {
 namespace {
@@ -34,10 +31,6 @@ void trackImpl(std::string_view eventName, const AnalyticProperties* properties)
                                properties ? std::optional<AnalyticProperties>(*properties) : std::nullopt);
 }
 
-int systemMemoryMegabytes() {
-    return static_cast<int>(PlatformUtil::getInstance()->getTotalRam() / (1024 * 1024));
-}
-
 }  // namespace
 
 void AnalyticDataHelper::start() {
@@ -50,12 +43,12 @@ void AnalyticDataHelper::start() {
     engine::GameObject::create("ThinkingAnalytics", gameObject());
     auto service = std::make_shared<ThinkingAnalyticsClient>(appId, serverUrl, mode, enableLog);
     // 3. Properties sent with every event.
-    GameData::UpdateLastGamePlayed();
-    service->setSuperProperties({{"abTest", GameData::ABTestName()},
-                                 {"memoryRam", systemMemoryMegabytes()},
-                                 {"lt", GameData::UserRetentionDay()}});
+    const auto profile = [this] { return readProfile ? readProfile() : AnalyticProfile{}; };
+    const AnalyticProfile first = profile();
+    service->setSuperProperties(
+        {{"abTest", first.abTest}, {"memoryRam", first.memoryMegabytes}, {"lt", first.retentionDay}});
     // 4. Automatic events.
-    service->trackAutomaticEvents(GlobalFunc::GetFirstInstall());
+    service->trackAutomaticEvents(first.firstInstall);
     // 5. The device, and the id Adjust reports its callbacks under.
     GameLog::Info("DeviceId   " + service->deviceId());
     SetAdjustGlobalCallbackParameter("ta_distinct_id", service->distinctId());
@@ -63,10 +56,10 @@ void AnalyticDataHelper::start() {
     // 6.
     Initialise(service);
     // 7. The player's profile.
-    GameData::UpdateLastGamePlayed();
-    UserSet("user_lt", GameData::UserRetentionDay());
-    UserSet("user_ab", GameData::ABTestName());
-    UserSet("user_ram", systemMemoryMegabytes());
+    const AnalyticProfile player = profile();
+    UserSet("user_lt", player.retentionDay);
+    UserSet("user_ab", player.abTest);
+    UserSet("user_ram", player.memoryMegabytes);
     // 8.
     SendBuffered();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,14 @@ struct ReportBuffer {
         : eventName(std::move(name)), datas(std::move(properties)) {}
 };
 
+// What the main stream reports about the player and the device when it starts.
+struct AnalyticProfile {
+    std::string abTest;       // the player's test group
+    int retentionDay = 0;     // days since the first launch
+    int memoryMegabytes = 0;  // the device's total memory
+    bool firstInstall = false;
+};
+
 // The game's entry points to the main analytics stream, and the start-scene
 // component that starts it. Events tracked before the service has started are
 // kept, in order, and sent once it has.
@@ -33,6 +42,9 @@ public:
     std::string appId;       // the project id (32 lower-case hexadecimal characters)
     std::string serverUrl;   // the receiver address
     Mode mode = Mode::Normal;
+    // Reads the profile; start-up plugs in the player state and the platform, which report to this
+    // stream themselves. Without it the profile is empty.
+    std::function<AnalyticProfile()> readProfile;
 
     // Starts the service once per process: super properties, automatic events,
     // user properties, then the buffered events.

@@ -71,9 +71,10 @@ void OpenAnalyticsHub() {
     }
 }
 
-void CreateAnalyticsObjects() {
+void CreateAnalyticsObjects(std::function<AnalyticProfile()> readProfile) {
     engine::GameObject* helperObject = engine::GameObject::create("AnalyticDataHelper");
     auto* helper = helperObject->addComponent<AnalyticDataHelper>();
+    helper->readProfile = std::move(readProfile);
     helper->enableLog = engine::Config::getBool("thinkingEnableLog", false);
     helper->appId = engine::Config::getString("thinkingAppId");
     helper->serverUrl = engine::Config::getString("thinkingReceiverUrl");

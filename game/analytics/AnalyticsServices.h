@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,8 @@ inline constexpr std::string_view kAdjustService = "adjust";
 // frame. Safe to call at every start-up.
 void OpenAnalyticsHub();
 // Builds the analytics objects of the start scene: "AnalyticDataHelper" with
-// its settings, and "FirebaseSDK" (kept across scene changes).
-void CreateAnalyticsObjects();
+// its settings and `readProfile`, and "FirebaseSDK" (kept across scene changes).
+void CreateAnalyticsObjects(std::function<AnalyticProfile()> readProfile);
 
 // An event's properties as the hub keeps them (a missing value is null).
 engine::analytics::Properties ToProperties(const AnalyticProperties& properties);

@@ -12,7 +12,7 @@
 #include "engine/scene/Time.h"
 #include "engine/storage/Preferences.h"
 #include "game/audio/SongClips.h"
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 
 namespace arcroll {
 namespace {

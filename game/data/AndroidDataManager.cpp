@@ -7,8 +7,8 @@
 
 #include "engine/platform/Config.h"
 #include "engine/storage/Paths.h"
+#include "game/core/Consts.h"
 #include "game/core/GameLog.h"
-#include "game/data/Consts.h"
 #include "game/data/JsonUtils.h"
 #include "game/data/TableParser.h"
 #include "game/resources/ResourceManager.h"

@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/text/Numbers.h"
 #include "engine/text/Utf8.h"
+#include "game/core/DeviceMemory.h"
 
 namespace arcroll {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 using Clock = GameClock::Clock;
 
 struct UtilState {
-    std::function<std::int64_t()> memoryQuery;
     std::function<std::string()> uidSource;
     std::int64_t time_start = 0;
 };
@@ -36,20 +36,6 @@ std::tm localTm(Clock::time_point t) {
 
 LocalDateTime fromTm(const std::tm& tm) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
-// The available memory from the kernel, in bytes; 0 when it cannot be read.
-std::int64_t procAvailableBytes() {
-    std::ifstream in("/proc/meminfo");
-    std::string key;
-    std::int64_t kib = 0;
-    std::string unit;
-    while (in >> key >> kib >> unit) {
-        if (key == "MemAvailable:") {
-            return kib * 1024;
-        }
-    }
-    return 0;
 }
 
 // A stable per-machine identifier that does not show the machine id itself.
@@ -84,7 +70,7 @@ std::optional<int> number(std::string_view text) {
 }  // namespace
 
 std::int64_t CommonUtil::getTimeStamp_Second() {
-    return std::chrono::duration_cast<std::chrono::seconds>(GameClock::Now().time_since_epoch()).count();
+    return GameClock::TimeStampSeconds();
 }
 
 std::int64_t CommonUtil::getTimeStamp_Millisecond() {
@@ -105,15 +91,11 @@ LocalDateTime CommonUtil::localTimeToBeiJing() {
 }
 
 std::int64_t CommonUtil::GetAvailableMemory() {
-    const auto& query = state().memoryQuery;
-    const std::int64_t bytes = query ? query() : procAvailableBytes();
-    const std::int64_t mib = bytes / 1048576;
-    engine::Log::debug("Available Memory: " + std::to_string(mib) + " MB");
-    return mib;
+    return DeviceMemory::GetAvailableMemory();
 }
 
 void CommonUtil::SetAvailableMemoryQuery(std::function<std::int64_t()> query) {
-    state().memoryQuery = std::move(query);
+    DeviceMemory::SetAvailableMemoryQuery(std::move(query));
 }
 
 void CommonUtil::jishi_start() {

@@ -11,8 +11,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/data/Consts.h"
-#include "game/data/GameClock.h"
+#include "game/core/Consts.h"
+#include "game/core/GameClock.h"
 
 namespace engine {
 class GameObject;

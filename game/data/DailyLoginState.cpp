@@ -5,7 +5,7 @@
 
 #include "engine/storage/Preferences.h"
 #include "engine/text/Numbers.h"
-#include "game/data/GameClock.h"
+#include "game/core/GameClock.h"
 #include "game/data/GameData.h"
 
 namespace arcroll::DailyLoginState {

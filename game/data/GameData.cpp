@@ -9,11 +9,11 @@
 #include "engine/text/Numbers.h"
 #include "engine/text/Utf8.h"
 #include "game/analytics/AnalyticDataHelper.h"
+#include "game/core/Consts.h"
+#include "game/core/GameClock.h"
 #include "game/core/GameLog.h"
 #include "game/data/CommonUtil.h"
-#include "game/data/Consts.h"
 #include "game/data/Entities.h"
-#include "game/data/GameClock.h"
 #include "game/data/SystemLanguage.h"
 #include "game/data/Tables.h"
 

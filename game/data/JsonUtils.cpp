@@ -1,6 +1,6 @@
 #include "game/data/JsonUtils.h"
 
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 
 namespace arcroll {
 

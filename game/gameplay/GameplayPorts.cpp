@@ -1,12 +1,9 @@
 #include "game/gameplay/GameplayPorts.h"
 
-#include "game/audio/AudioMusicPlayer.h"
-
 namespace arcroll {
 
 namespace {
-// The music voice of the audio service is the run's clock.
-AudioMusicPlayer g_music;
+IMusicPlayer g_music;
 IGameHud g_hud;
 IGameLayers g_layers;
 IPlayerProgress g_progress;

@@ -12,9 +12,10 @@
 // player, the in-game HUD, the layers, the player state, the song catalogue,
 // the resource texts and the device. The level reaches them through
 // GameplayPorts::current(); tests plug in recording fakes. An unset port falls
-// back to the game's own service where it exists (the audio service's music
-// voice, the stored player state and catalogue, the resource facade); the HUD
-// and the layers answer neutrally until the application plugs in the screens.
+// back to the game's own service where it sits below the level (the stored
+// player state and catalogue, the resource facade); the music, the HUD and the
+// layers answer neutrally until start-up plugs in the audio service and the
+// screens.
 namespace arcroll {
 
 // The music voice that is also the run's clock.
@@ -108,6 +109,8 @@ public:
     virtual ~IDeviceFacts() = default;
     // Total RAM in bytes; phones answer a fixed 2,000,000,000.
     virtual std::int64_t totalRam() const { return 2'000'000'000LL; }
+    // The developer panel's memory figure in bytes, to try out the graphics tiers.
+    virtual void setTotalRam(std::int64_t /*bytes*/) {}
 };
 
 struct GameplayPorts {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 
 #include "game/gameplay/GameplayPorts.h"
 #include "game/gameplay/NoteMath.h"

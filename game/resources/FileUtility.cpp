@@ -19,6 +19,13 @@ void makeWritable(const fs::path& p) {
     fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
+// Logs the failure of `what` on `path` as an error; always false.
+bool fail(std::string_view what, const std::string& path, const std::error_code& ec) {
+    engine::Log::error(
+        engine::text::formatText("{0} failed! path = {1} with err: {2}", what, path, ec.message()));
+    return false;
+}
+
 }  // namespace
 
 bool SafeRenameFile(const std::string& source, const std::string& dest) {
@@ -71,12 +78,16 @@ void DeleteFile(const std::string& filePath, bool isAbsolutePath) {
     fs::remove(isAbsolutePath ? filePath : GetWritablePath(filePath), ec);
 }
 
-void CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
-    const fs::path dir = fs::path(filePath).parent_path();
-    if (!dir.empty()) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
+bool CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
+    return CheckDirAndCreateWhenNeeded(fs::path(filePath).parent_path().string());
+}
+
+bool CheckDirAndCreateWhenNeeded(const std::string& folderPath) {
+    std::error_code ec;
+    if (!folderPath.empty()) {
+        fs::create_directories(folderPath, ec);
     }
+    return !ec || fail("CheckDirAndCreateWhenNeeded", folderPath, ec);
 }
 
 bool SafeWriteAllBytes(const std::string& file, std::string_view bytes) {
@@ -102,13 +113,15 @@ bool SafeWriteAllText(const std::string& file, std::string_view text) {
     return SafeWriteAllBytes(file, text);
 }
 
-void DeleteDirectory(const std::string& dirPath) {
+bool DeleteDirectory(const std::string& dirPath) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dirPath, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         makeWritable(it->path());
     }
+    ec.clear();
     fs::remove_all(dirPath, ec);
+    return !ec || fail("DeleteDirectory", dirPath, ec);
 }
 
 bool SafeDeleteFile(const std::string& filePath) {

@@ -22,12 +22,14 @@ std::string GetPersistentPath();
 // Deletes the file when it exists (relative paths under the writable path).
 void DeleteFile(const std::string& filePath, bool isAbsolutePath);
 // Creates the folder of `filePath` when missing.
-void CheckFileAndCreateDirWhenNeeded(const std::string& filePath);
+bool CheckFileAndCreateDirWhenNeeded(const std::string& filePath);
+// Creates the folder (and its parents) when missing; true for an empty path.
+bool CheckDirAndCreateWhenNeeded(const std::string& folderPath);
 // Creates the folder and writes the whole content, replacing the file.
 bool SafeWriteAllBytes(const std::string& file, std::string_view bytes);
 bool SafeWriteAllText(const std::string& file, std::string_view text);
-// Deletes the folder with everything in it.
-void DeleteDirectory(const std::string& dirPath);
+// Deletes the folder with everything in it, read-only entries included; true when it is gone.
+bool DeleteDirectory(const std::string& dirPath);
 // Deletes an existing file.
 bool SafeDeleteFile(const std::string& filePath);
 

@@ -69,38 +69,19 @@ std::string GetFileExtension(const std::string& path) {
 }
 
 bool CheckFileAndCreateDirWhenNeeded(const std::string& filePath) {
-    return CheckDirAndCreateWhenNeeded(fs::path(filePath).parent_path().string());
+    return FileUtility::CheckFileAndCreateDirWhenNeeded(filePath);
 }
 
 bool CheckDirAndCreateWhenNeeded(const std::string& folderPath) {
-    try {
-        if (!folderPath.empty()) {
-            fs::create_directories(folderPath);
-        }
-        return true;
-    } catch (const std::exception& e) {
-        return fail("CheckDirAndCreateWhenNeeded", folderPath, e);
-    }
+    return FileUtility::CheckDirAndCreateWhenNeeded(folderPath);
 }
 
 bool DeleteDirectory(const std::string& dirPath) {
-    try {
-        FileUtility::DeleteDirectory(dirPath);
-        return true;
-    } catch (const std::exception& e) {
-        return fail("DeleteDirectory", dirPath, e);
-    }
+    return FileUtility::DeleteDirectory(dirPath);
 }
 
 bool SafeDeleteDir(const std::string& folderPath) {
-    try {
-        if (fs::exists(folderPath)) {
-            fs::remove_all(folderPath);
-        }
-        return true;
-    } catch (const std::exception& e) {
-        return fail("SafeDeleteDir", folderPath, e);
-    }
+    return FileUtility::DeleteDirectory(folderPath);
 }
 
 bool SafeDeleteFile(const std::string& filePath) {

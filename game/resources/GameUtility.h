@@ -34,6 +34,8 @@ std::optional<std::vector<std::string>> GetSpecifyFilesInFolder(const std::strin
 std::string FormatToSysFilePath(std::string path);
 // The extension in lower case, with its dot ("" when there is none).
 std::string GetFileExtension(const std::string& path);
+// The folder and file operations of FileUtility under the names the resource code calls them by
+// (SafeDeleteDir is DeleteDirectory).
 bool CheckFileAndCreateDirWhenNeeded(const std::string& filePath);
 bool CheckDirAndCreateWhenNeeded(const std::string& folderPath);
 bool DeleteDirectory(const std::string& dirPath);

@@ -2,7 +2,7 @@
 
 #include "engine/net/Http.h"
 #include "engine/platform/Log.h"
-#include "game/data/CommonUtil.h"
+#include "game/core/GameClock.h"
 #include "game/resources/CdnUrl.h"
 #include "game/resources/ResNames.h"
 
@@ -31,7 +31,7 @@ void HttpUtil::reqPost(const std::string& url, const std::string& data, Callback
 std::string HttpUtil::getDownFileUrl(const std::string& fileName) const {
     std::string url = CdnUrl::SignWithSettings("/brightmarsh/" + fileName);
     if (!url.empty()) {
-        url += "?" + std::to_string(CommonUtil::getTimeStamp_Second());
+        url += "?" + std::to_string(GameClock::TimeStampSeconds());
     }
     engine::Log::info("DownScript.down:url = " + url);
     return url;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/platform/Config.h"
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 
 namespace arcroll::ResNames {
 namespace {

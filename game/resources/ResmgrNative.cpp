@@ -10,8 +10,8 @@
 #include "engine/storage/Paths.h"
 #include "engine/text/Format.h"
 #include "engine/text/Numbers.h"
+#include "game/core/DeviceMemory.h"
 #include "game/core/GameLog.h"
-#include "game/data/CommonUtil.h"
 #include "game/resources/FileUtility.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/VersionFormat.h"
@@ -70,7 +70,7 @@ ResmgrNative::ResmgrNative() {
     availableMemory = [last = std::chrono::steady_clock::time_point{}, mib = 0LL]() mutable {
         const auto now = std::chrono::steady_clock::now();
         if (last == std::chrono::steady_clock::time_point{} || now - last >= std::chrono::seconds(1)) {
-            mib = static_cast<long long>(CommonUtil::GetAvailableMemory());
+            mib = static_cast<long long>(DeviceMemory::GetAvailableMemory());
             last = now;
         }
         return mib;

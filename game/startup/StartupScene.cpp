@@ -4,6 +4,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsEventExecutor.h"
 #include "game/analytics/AnalyticsServices.h"
+#include "game/data/GameData.h"
+#include "game/data/GlobalFunc.h"
 #include "game/gameplay/CanvasInput.h"
 #include "game/startup/GlobalComponent.h"
 #include "game/startup/InitComponent.h"
@@ -37,11 +39,25 @@ std::int64_t PlatformDeviceFacts::totalRam() const {
     return PlatformUtil::getInstance()->getTotalRam();
 }
 
+void PlatformDeviceFacts::setTotalRam(std::int64_t bytes) {
+    PlatformUtil::getInstance()->totalRam = bytes;
+}
+
 void installPlatformDeviceFacts() {
     static PlatformDeviceFacts facts;
     GameplayPorts ports = GameplayPorts::current();
     ports.device = &facts;
     GameplayPorts::install(ports);
+}
+
+AnalyticProfile ReadAnalyticProfile() {
+    GameData::UpdateLastGamePlayed();
+    AnalyticProfile profile;
+    profile.abTest = GameData::ABTestName();
+    profile.retentionDay = GameData::UserRetentionDay();
+    profile.memoryMegabytes = static_cast<int>(PlatformUtil::getInstance()->getTotalRam() / (1024 * 1024));
+    profile.firstInstall = GlobalFunc::GetFirstInstall();
+    return profile;
 }
 
 engine::GameObject* createFirstScene(int playSongId) {
@@ -57,7 +73,7 @@ engine::GameObject* createFirstScene(int playSongId) {
     component->Canvas_High = engine::GameObject::find("Canvas_High");
     // The game has no canvas above Canvas_High; popups that want the top use it.
     component->Canvas_Top = component->Canvas_High;
-    CreateAnalyticsObjects();
+    CreateAnalyticsObjects(ReadAnalyticProfile);
     // Set up inactive: the sequence starts when the object first becomes active.
     engine::GameObject* init = engine::GameObject::create("InitComponent");
     init->setActive(false);

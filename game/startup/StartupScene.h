@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/scene/GameObject.h"
+#include "game/analytics/AnalyticDataHelper.h"
 #include "game/gameplay/GameplayPorts.h"
 
 namespace arcroll {
@@ -15,10 +16,17 @@ void registerStartupComponents();
 class PlatformDeviceFacts final : public IDeviceFacts {
 public:
     std::int64_t totalRam() const override;
+    // Sets the platform's `totalRam`; the phone's answer stays fixed.
+    void setTotalRam(std::int64_t bytes) override;
 };
 
 // Puts PlatformDeviceFacts into the gameplay ports, keeping the other ports.
 void installPlatformDeviceFacts();
+
+// What analytics reports about the player (test group, days since the first
+// launch, first install; the play date is brought up to today first) and the
+// platform's total memory.
+AnalyticProfile ReadAnalyticProfile();
 
 // Builds the first scene: the UI roots with the idle watcher on "Canvas", the
 // GlobalComponent, and last the InitComponent, whose creation starts the game.

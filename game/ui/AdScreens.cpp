@@ -1,7 +1,7 @@
 #include "game/ui/AdScreens.h"
 
 #include "engine/scene/MessageBus.h"
-#include "game/ads/AdsMessages.h"
+#include "game/data/EMessageType.h"
 #include "game/ui/AdiWaitingLayer.h"
 #include "game/ui/ComMarquee.h"
 #include "game/ui/GMLayer.h"
@@ -25,7 +25,7 @@ void placeAdScreens() {
     registerAdScreens();
     HouseAds::Listen();
     static const bool listening = [] {
-        engine::MessageBus::shared().addListener(AdsMessages::AdiWaitingOpen, [](const std::any&) {
+        engine::MessageBus::shared().addListener(EMessageType::AdiWaitingOpen, [](const std::any&) {
             if (!AdiWaitingLayer::Instance()) {
                 LayerManager::ShowLayer(Consts::Layer::AdiWaitingLayer);
             }

@@ -4,8 +4,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/text/Format.h"
-#include "game/ads/AdsMessages.h"
 #include "game/core/GameLog.h"
+#include "game/data/EMessageType.h"
 
 namespace arcroll {
 namespace {
@@ -31,7 +31,7 @@ void AdiWaitingLayer::awake() {
     s_instance = this;
     engine::Ref<AdiWaitingLayer> self(this);
     closeListener_ =
-        engine::MessageBus::shared().addListener(AdsMessages::AdiWaitingClose, [self](const std::any&) {
+        engine::MessageBus::shared().addListener(EMessageType::AdiWaitingClose, [self](const std::any&) {
             if (AdiWaitingLayer* me = self.get(); me && !me->closed_) {
                 me->closed_ = true;
                 me->Close();
@@ -67,7 +67,7 @@ void AdiWaitingLayer::update() {
     if (timeTimer <= 0.0f) {
         closed_ = true;
         Close();
-        engine::MessageBus::shared().send(AdsMessages::AdiWaitingClosed);
+        engine::MessageBus::shared().send(EMessageType::AdiWaitingClosed);
     }
 }
 

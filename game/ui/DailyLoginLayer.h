@@ -5,7 +5,7 @@
 #include "engine/scene/MessageBus.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
-#include "game/data/GameClock.h"
+#include "game/core/GameClock.h"
 #include "game/ui/AccrualLoginRewards.h"
 #include "game/ui/DailyLoginRewardItem.h"
 #include "game/ui/LayerBase.h"

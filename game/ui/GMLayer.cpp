@@ -23,7 +23,7 @@
 #include "game/core/GameLog.h"
 #include "game/data/GameData.h"
 #include "game/data/LanguagesManager.h"
-#include "game/startup/PlatformUtil.h"
+#include "game/gameplay/GameplayPorts.h"
 #include "game/ui/ToastScript.h"
 #include "game/ui/UiButtons.h"
 
@@ -221,19 +221,19 @@ void GMLayer::onClickClearData() {
 }
 
 void GMLayer::onClickHuaZhi() {
-    PlatformUtil* platform = PlatformUtil::getInstance();
+    IDeviceFacts& device = GameplayPorts::current().deviceFacts();
     switch (tier) {
         case Tier::High:
             tier = Tier::Low;
-            platform->totalRam = kLowRam;
+            device.setTotalRam(kLowRam);
             break;
         case Tier::Low:
             tier = Tier::Mid;
-            platform->totalRam = kMidRam;
+            device.setTotalRam(kMidRam);
             break;
         case Tier::Mid:
             tier = Tier::High;
-            platform->totalRam = kHighRam;
+            device.setTotalRam(kHighRam);
             break;
     }
     refreshLabels();

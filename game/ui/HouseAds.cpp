@@ -8,7 +8,6 @@
 #include "engine/scene/Resources.h"
 #include "engine/scene/Template.h"
 #include "game/ads/AdsManager.h"
-#include "game/ads/AdsMessages.h"
 #include "game/ads/MsgType.h"
 #include "game/core/GameLog.h"
 #include "game/data/EMessageType.h"
@@ -72,13 +71,13 @@ void enterSong(int songId) {
 void HouseAds::Listen() {
     static const bool done = [] {
         auto& bus = engine::MessageBus::shared();
-        bus.addListenerOf<bool>(AdsMessages::BannerWanted, [](bool wanted) {
+        bus.addListenerOf<bool>(EMessageType::BannerWanted, [](bool wanted) {
             state().bannerWanted = wanted;
             if (!wanted) {
                 drop(state().banner);
             }
         });
-        bus.addListener(AdsMessages::BannerShown, [](const std::any&) {
+        bus.addListener(EMessageType::BannerShown, [](const std::any&) {
             HouseAdState& s = state();
             if (!s.bannerWanted) {
                 return;
@@ -92,7 +91,7 @@ void HouseAds::Listen() {
             }
             s.banner = place("Prefabs/Ads/HouseBanner", NextSongId());
         });
-        bus.addListenerOf<std::string>(AdsMessages::NativeShow, [](const std::string&) {
+        bus.addListenerOf<std::string>(EMessageType::NativeShow, [](const std::string&) {
             HouseAdState& s = state();
             drop(s.native);
             s.nativeTappedSong = 0;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/scene/Component.h"
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 
 namespace arcroll {
 

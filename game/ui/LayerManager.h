@@ -6,7 +6,7 @@
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 #include "game/ui/LayerBase.h"
 
 namespace arcroll {

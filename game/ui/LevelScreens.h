@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 #include "game/gameplay/GameplayPorts.h"
 
 namespace arcroll {

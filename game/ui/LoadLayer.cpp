@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "game/ads/AdsManager.h"
-#include "game/ads/AdsMessages.h"
+#include "game/data/EMessageType.h"
 #include "game/ui/LayerManager.h"
 
 namespace arcroll {
@@ -40,7 +40,7 @@ void LoadLayer::awake() {
     AdsManager::canShowOpenAdOnStart = false;
     engine::Ref<LoadLayer> self(this);
     adLoadListener_ =
-        engine::MessageBus::shared().addListener(AdsMessages::AdLoadSucceed, [self](const std::any&) {
+        engine::MessageBus::shared().addListener(EMessageType::AdLoadSucceed, [self](const std::any&) {
             if (LoadLayer* me = self.get()) {
                 me->OnOpenLoadSucceed();
             }

@@ -3,9 +3,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/MessageBus.h"
 #include "engine/ui/UiActions.h"
 #include "game/ads/AdsManager.h"
 #include "game/audio/AudioScript.h"
+#include "game/data/EMessageType.h"
 #include "game/ui/UiButtons.h"
 
 namespace arcroll {
@@ -39,6 +41,14 @@ void WelComeLayer::awake() {
     }
     s_instance = this;
     bindClick(closeBtn.get(), this, &WelComeLayer::OnClickClose);
+    engine::Ref<WelComeLayer> self(this);
+    closeListener_ =
+        engine::MessageBus::shared().addListener(EMessageType::WelComeClose, [self](const std::any&) {
+            // Only a popup on screen closes; a hidden one is left as it is.
+            if (WelComeLayer* me = self.get(); me && me->gameObject()->activeSelf()) {
+                me->Close();
+            }
+        });
 }
 
 void WelComeLayer::start() {
@@ -59,6 +69,7 @@ void WelComeLayer::OnClickClose() {
 }
 
 void WelComeLayer::onDestroy() {
+    engine::MessageBus::shared().removeListener(closeListener_);
     if (s_instance.get() == this) {
         s_instance = nullptr;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/scene/MessageBus.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Selectable.h"
 #include "game/ui/LayerBase.h"
@@ -28,6 +29,9 @@ protected:
     void awake() override;
     void start() override;
     void onDestroy() override;
+
+private:
+    engine::ListenerToken closeListener_ = 0;
 };
 
 }  // namespace arcroll

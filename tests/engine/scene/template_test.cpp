@@ -40,28 +40,34 @@ struct Mesh : Component {
     Ref<Label> label;
 };
 
-const RegisterComponent<Mesh> kMesh("Mesh", [](auto& t) {
-    t.field("segments", &Mesh::segments).field("label", &Mesh::label);
-});
-const RegisterComponent<Label> kLabel("Label", [](auto& t) {
-    t.field("text", &Label::text).field("color", &Label::color);
-});
-const RegisterComponent<TestLayer> kLayer("TestLayer", [](auto& t) {
-    t.field("mLayer", &TestLayer::mLayer)
-        .field("mode", &TestLayer::mode)
-        .field("speed", &TestLayer::speed)
-        .field("flag", &TestLayer::flag)
-        .field("offset", &TestLayer::offset)
-        .field("listColors", &TestLayer::listColors)
-        .field("title", &TestLayer::title)
-        .field("blockTrans", &TestLayer::blockTrans)
-        .field("panel", &TestLayer::panel)
-        .field("slots", &TestLayer::slots);
-});
+// The components these templates are made of, registered once.
+void registerTestComponents() {
+    static const bool done = [] {
+        auto& registry = ComponentRegistry::instance();
+        registry.add<Mesh>("Mesh").field("segments", &Mesh::segments).field("label", &Mesh::label);
+        registry.add<Label>("Label").field("text", &Label::text).field("color", &Label::color);
+        registry.add<TestLayer>("TestLayer")
+            .field("mLayer", &TestLayer::mLayer)
+            .field("mode", &TestLayer::mode)
+            .field("speed", &TestLayer::speed)
+            .field("flag", &TestLayer::flag)
+            .field("offset", &TestLayer::offset)
+            .field("listColors", &TestLayer::listColors)
+            .field("title", &TestLayer::title)
+            .field("blockTrans", &TestLayer::blockTrans)
+            .field("panel", &TestLayer::panel)
+            .field("slots", &TestLayer::slots);
+        return true;
+    }();
+    (void)done;
+}
 
 class TemplateTest : public scenetest::SceneTest {
 protected:
-    TemplateTest() { Resources::setRoot(kData / "Resources"); }
+    TemplateTest() {
+        registerTestComponents();
+        Resources::setRoot(kData / "Resources");
+    }
     ~TemplateTest() override { Resources::setRoot({}); }
 };
 

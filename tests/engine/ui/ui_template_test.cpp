@@ -56,7 +56,7 @@ class UiTemplateTest : public UiScene {
 protected:
     static void SetUpTestSuite() {
         UiSystem::registerComponents();
-        static const engine::RegisterComponent<BackCounter> reg("BackCounter");
+        engine::ComponentRegistry::instance().add<BackCounter>("BackCounter");
         UiActions::add("BackCounter.onClickBack", &BackCounter::onClickBack);
     }
 };

@@ -23,13 +23,14 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/ads/AdsManager.h"
-#include "game/ads/AdsMessages.h"
 #include "game/audio/AudioScript.h"
 #include "game/data/EMessageType.h"
 #include "game/data/Entities.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
+#include "game/gameplay/GameplayPorts.h"
 #include "game/startup/PlatformUtil.h"
+#include "game/startup/StartupScene.h"
 #include "game/ui/AdiWaitingLayer.h"
 #include "game/ui/ComMarquee.h"
 #include "game/ui/GMLayer.h"
@@ -95,7 +96,7 @@ protected:
         HouseAds::Listen();
     }
     void TearDown() override {
-        engine::MessageBus::shared().send(AdsMessages::BannerWanted, false);
+        engine::MessageBus::shared().send(EMessageType::BannerWanted, false);
         engine::input::Input::setSource(nullptr);
         GlobalFunc::SetEnterGameHost(nullptr);
         AdsManager::adMgr.reset();
@@ -163,7 +164,7 @@ TEST_F(AdScreens, ALongTitleScrollsBothWaysAndAShortOneSnapsBack) {
 
 TEST_F(AdScreens, TheWaitingRingEmptiesAndClosesItself) {
     int closed = 0;
-    const auto token = engine::MessageBus::shared().addListener(AdsMessages::AdiWaitingClosed,
+    const auto token = engine::MessageBus::shared().addListener(EMessageType::AdiWaitingClosed,
                                                                 [&](const std::any&) { ++closed; });
     LayerManager::ShowLayer(Consts::Layer::AdiWaitingLayer);
     AdiWaitingLayer* layer = AdiWaitingLayer::Instance();
@@ -177,7 +178,7 @@ TEST_F(AdScreens, TheWaitingRingEmptiesAndClosesItself) {
     // Closed early by the ad side: no "ran out" message.
     LayerManager::ShowLayer(Consts::Layer::AdiWaitingLayer);
     run(2);
-    engine::MessageBus::shared().send(AdsMessages::AdiWaitingClose);
+    engine::MessageBus::shared().send(EMessageType::AdiWaitingClose);
     run(2);
     EXPECT_EQ(AdiWaitingLayer::Instance(), nullptr);
     EXPECT_EQ(closed, 1);
@@ -188,10 +189,10 @@ TEST_F(AdScreens, HouseAdsFollowTheAdSideAndATapEntersTheSong) {
     auto bridge = std::make_unique<TapBridge>();
     TapBridge* taps = bridge.get();
     AdsManager::adMgr = std::move(bridge);
-    engine::MessageBus::shared().send(AdsMessages::BannerShown, std::string("bannerAd"));
+    engine::MessageBus::shared().send(EMessageType::BannerShown, std::string("bannerAd"));
     EXPECT_EQ(HouseAds::Banner(), nullptr) << "no banner unless the game wants one";
-    engine::MessageBus::shared().send(AdsMessages::BannerWanted, true);
-    engine::MessageBus::shared().send(AdsMessages::BannerShown, std::string("bannerAd"));
+    engine::MessageBus::shared().send(EMessageType::BannerWanted, true);
+    engine::MessageBus::shared().send(EMessageType::BannerShown, std::string("bannerAd"));
     engine::GameObject* banner = HouseAds::Banner();
     ASSERT_NE(banner, nullptr);
     run(2);
@@ -204,11 +205,11 @@ TEST_F(AdScreens, HouseAdsFollowTheAdSideAndATapEntersTheSong) {
     view->OnClickAd();
     EXPECT_EQ(taps->clicks, std::vector<std::string>{"bannerAd"});
     EXPECT_EQ(host->songs, std::vector<int>{promoted});
-    engine::MessageBus::shared().send(AdsMessages::BannerWanted, false);
+    engine::MessageBus::shared().send(EMessageType::BannerWanted, false);
     EXPECT_EQ(HouseAds::Banner(), nullptr);
 
     // A native ad: the tap is a click and a close; the song starts once the ad is gone.
-    engine::MessageBus::shared().send(AdsMessages::NativeShow, std::string("keyNative"));
+    engine::MessageBus::shared().send(EMessageType::NativeShow, std::string("keyNative"));
     engine::GameObject* native = HouseAds::Native();
     ASSERT_NE(native, nullptr);
     auto* nativeView = native->getComponent<HouseAdView>();
@@ -261,7 +262,8 @@ TEST_F(AdScreens, EveryPanelActionWorks) {
     EXPECT_EQ(GameData::getMyDiamond(), diamonds + 1000);
     EXPECT_GE(GameData::getMyGold(), 1000);
     EXPECT_GE(GameData::getMyTiLi(), 100);
-    // The tier cycles high -> low -> mid -> high and reports the memory that picks it.
+    // The tier cycles high -> low -> mid -> high and hands the platform the memory that picks it.
+    installPlatformDeviceFacts();
     gm->onClickHuaZhi();
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 2000000000LL);
     gm->onClickHuaZhi();
@@ -282,6 +284,7 @@ TEST_F(AdScreens, EveryPanelActionWorks) {
     EXPECT_TRUE(std::filesystem::exists(downloads / "keep"));
     GMLayer::Toggle();
     EXPECT_FALSE(gm->IsOpen());
+    GameplayPorts::install({});
     PlatformUtil::getInstance()->totalRam = 0;
 }
 

@@ -5,8 +5,8 @@
 
 #include "AdsFixture.h"
 #include "engine/scene/MessageBus.h"
-#include "game/ads/AdsMessages.h"
 #include "game/ads/RevenueHelper.h"
+#include "game/data/EMessageType.h"
 #include "game/ui/LoadLayer.h"
 #include "game/ui/MainLayer.h"
 #include "tests/game/startup/StartupFixture.h"
@@ -178,12 +178,12 @@ TEST_F(Facade, ARewardThatNeverLoadsIsGivenUpWhenTheWaitEnds) {
     FakeBridge* bridge = fake();
     bridge->rewardReady = false;
     int waits = 0;
-    const auto token = engine::MessageBus::shared().addListener(AdsMessages::AdiWaitingOpen,
+    const auto token = engine::MessageBus::shared().addListener(EMessageType::AdiWaitingOpen,
                                                                 [&](const std::any&) { ++waits; });
     Source source;
     AdsManager::Instance()->ShowRewardAds(AdType::Skin, &source);
     EXPECT_EQ(waits, 1);
-    engine::MessageBus::shared().send(AdsMessages::AdiWaitingClosed);
+    engine::MessageBus::shared().send(EMessageType::AdiWaitingClosed);
     ASSERT_EQ(source.results.size(), 1u);
     EXPECT_EQ(source.results[0], std::make_pair(false, AdType::Skin));
     engine::MessageBus::shared().removeListener(token);

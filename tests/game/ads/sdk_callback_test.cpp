@@ -9,7 +9,6 @@
 #include "game/ads/AdAudioPause.h"
 #include "game/ads/AdMessageHandlers.h"
 #include "game/ads/AdSdkUtils.h"
-#include "game/ads/AdsMessages.h"
 #include "game/ads/RevenueHelper.h"
 #include "game/data/EMessageType.h"
 
@@ -204,7 +203,7 @@ TEST_F(SdkMessages, HidesAndClicksCarryTheLastRevenueMessagesValues) {
 TEST_F(SdkMessages, AnAdLoadTellsTheLoadingScreenFirst) {
     std::vector<std::string> order;
     const auto token = engine::MessageBus::shared().addListenerOf<std::string>(
-        AdsMessages::AdLoadSucceed, [&](const std::string& kind) { order.push_back("bus:" + kind); });
+        EMessageType::AdLoadSucceed, [&](const std::string& kind) { order.push_back("bus:" + kind); });
     SdkCallback::onAdLoadSuccessEvent.insert(SdkCallback::onAdLoadSuccessEvent.begin(),
                                              [&](const AdCallbackInfo&) { order.push_back("subscriber"); });
     message(ad(2, "openAd"));

@@ -19,6 +19,7 @@
 #include "game/analytics/FirebaseSDK.h"
 #include "game/core/GameLog.h"
 #include "game/data/GameData.h"
+#include "game/startup/StartupScene.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll {
@@ -119,7 +120,7 @@ protected:
 TEST_F(AnalyticsServices, TheMainStreamStartsWithItsPropertiesThenSendsWhatWasTrackedBefore) {
     AnalyticDataHelper::Track(EventName::enter_ingame, {{"songname", 1001}});
     AnalyticDataHelper::UserSet("user_country", std::string("PT"));
-    CreateAnalyticsObjects();
+    CreateAnalyticsObjects(ReadAnalyticProfile);
     EXPECT_EQ(AnalyticDataHelper::reportDatas().size(), 1u) << "kept until the stream starts";
     frames(1);
     ASSERT_TRUE(AnalyticDataHelper::initialised());
@@ -165,7 +166,7 @@ TEST_F(AnalyticsServices, TheMainStreamStartsWithItsPropertiesThenSendsWhatWasTr
 }
 
 TEST_F(AnalyticsServices, FirebaseDropsWhatComesBeforeItIsReadyAndTypesItsParameters) {
-    CreateAnalyticsObjects();
+    CreateAnalyticsObjects(ReadAnalyticProfile);
     AnalyticHelper::TrackEvent(EventDataType::click_replay, AnalyticProperties{{"song_id", 1}}, false);
     ASSERT_TRUE(firebaseSettled());
     EXPECT_EQ(FirebaseSDK::Instance()->firebaseStatus(), FirebaseSDK::Status::READY);
@@ -219,7 +220,7 @@ TEST_F(AnalyticsServices, AdjustSendsOnlyWellFormedTokensFromTheSettings) {
 
 TEST_F(AnalyticsServices, DebugOnlyModeLogsAndKeepsNothing) {
     engine::Config::set("thinkingMode", "2");
-    CreateAnalyticsObjects();
+    CreateAnalyticsObjects(ReadAnalyticProfile);
     frames(2);
     AnalyticDataHelper::Track(EventName::enter_revive, {{"songname", 1002}});
     frames(1);

@@ -5,7 +5,7 @@
 
 #include "DataTestSupport.h"
 #include "PrefsKillPoints.h"
-#include "game/data/GameClock.h"
+#include "game/core/GameClock.h"
 #include "game/data/GameData.h"
 
 namespace arcroll {

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "DataTestSupport.h"
+#include "game/core/GameClock.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/Entities.h"
-#include "game/data/GameClock.h"
 #include "game/data/GameData.h"
 #include "game/data/SystemLanguage.h"
 #include "game/data/Tables.h"

@@ -5,8 +5,8 @@
 
 #include "DataTestSupport.h"
 #include "engine/platform/PhoneActivity.h"
+#include "game/core/Consts.h"
 #include "game/data/CommonUtil.h"
-#include "game/data/Consts.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
 

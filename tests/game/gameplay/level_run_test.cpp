@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "game/audio/AudioMusicPlayer.h"
 #include "game/audio/AudioScript.h"
 #include "game/gameplay/AutoplayInput.h"
 
@@ -103,8 +104,10 @@ public:
             [](const std::string&) { return std::shared_ptr<engine::AudioClip>(); });
         AudioScript::getAudioScript()->playMusicByDownFile(
             "1006", false, [] { AudioScript::getAudioScript()->pauseMusic(); }, nullptr);
+        // The music voice of the audio service is the run's clock, as start-up wires it.
+        static AudioMusicPlayer audio;
         GameplayPorts ports = GameplayPorts::current();
-        ports.music = nullptr;
+        ports.music = &audio;
         GameplayPorts::install(ports);
     }
     ~NullDeviceMusic() {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/scene/Engine.h"
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 #include "game/resources/Encryption.h"
 #include "game/resources/ResourceManager.h"
 #include "tests/game/resources/StoreFixture.h"

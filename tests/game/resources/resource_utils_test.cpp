@@ -10,6 +10,7 @@
 #include "game/resources/CdnUrl.h"
 #include "game/resources/DownScript.h"
 #include "game/resources/Encryption.h"
+#include "game/resources/FileUtility.h"
 #include "game/resources/GameUtility.h"
 #include "game/resources/HttpUtil.h"
 #include "game/resources/ResourceManager.h"
@@ -78,6 +79,27 @@ TEST_F(ResourceFiles, HandlerSpeedIsKibibytesTruncatedToTwoDecimals) {
     handler.DownloadSpeed = 1000.0f;  // 0.9765625 KiB/s
     EXPECT_FLOAT_EQ(handler.Speed(), 0.97f);
     EXPECT_EQ(handler.GetProgress(), 0.0f);
+}
+
+TEST_F(ResourceFiles, EveryNameOfAFolderDeleteRemovesReadOnlyTreesAndAFailedCreateSaysSo) {
+    using Delete = bool (*)(const std::string&);
+    for (const Delete remove :
+         {&GameUtility::DeleteDirectory, &GameUtility::SafeDeleteDir, &FileUtility::DeleteDirectory}) {
+        const fs::path dir = data.path() / "tree";
+        writeFile(dir / "sub/a.bin", "A");
+        fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_TRUE(remove(dir.string()));
+        EXPECT_FALSE(fs::exists(dir));
+        EXPECT_TRUE(remove(dir.string())) << "a missing folder is already gone";
+    }
+    writeFile(data.path() / "plain", "x");
+    const std::string underAFile = (data.path() / "plain/inner/f.bin").string();
+    EXPECT_FALSE(GameUtility::CheckFileAndCreateDirWhenNeeded(underAFile));
+    EXPECT_FALSE(FileUtility::CheckFileAndCreateDirWhenNeeded(underAFile));
+    EXPECT_TRUE(
+        log.contains("CheckDirAndCreateWhenNeeded failed! path = " + (data.path() / "plain/inner").string()));
+    EXPECT_TRUE(GameUtility::CheckFileAndCreateDirWhenNeeded((data.path() / "new/deep/f.bin").string()));
+    EXPECT_TRUE(fs::is_directory(data.path() / "new/deep"));
 }
 
 TEST_F(ResourceFiles, SafeCopyPathStoresFlatUnderDigestNames) {

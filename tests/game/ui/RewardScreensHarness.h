@@ -9,7 +9,7 @@
 
 #include "MenuHarness.h"
 #include "game/core/CalendarDay.h"
-#include "game/data/GameClock.h"
+#include "game/core/GameClock.h"
 #include "game/data/TableTextSource.h"
 #include "game/data/Tables.h"
 

@@ -10,7 +10,7 @@
 #include "ScreensHarness.h"
 #include "ScreensOffscreen.h"
 #include "engine/scene/MessageBus.h"
-#include "game/ads/AdsMessages.h"
+#include "game/data/EMessageType.h"
 #include "game/data/Entities.h"
 #include "game/data/LanguagesManager.h"
 #include "game/data/TableParser.h"
@@ -60,7 +60,7 @@ TEST_F(AdScreensRender, TheBannerIsAHouseAdAlongTheBottom) {
     promote();
     ASSERT_TRUE(s.load({note(60.0f, BlockType::Normal, 180, 60)}));
     // The ready screen asked for the banner; the mediation side reports a paid impression.
-    engine::MessageBus::shared().send(AdsMessages::BannerShown, std::string("bannerAd"));
+    engine::MessageBus::shared().send(EMessageType::BannerShown, std::string("bannerAd"));
     engine::GameObject* banner = HouseAds::Banner();
     ASSERT_NE(banner, nullptr);
     s.runSeconds(0.5);
@@ -70,7 +70,7 @@ TEST_F(AdScreensRender, TheBannerIsAHouseAdAlongTheBottom) {
     const glm::ivec3 strip = colourAt(body, {0.45f, 0.9f});
     EXPECT_LT(strip.r + strip.g, 160) << "a dark strip";
     EXPECT_TRUE(cyan(colourAt(cta, {0.1f, 0.5f})));
-    engine::MessageBus::shared().send(AdsMessages::BannerWanted, false);
+    engine::MessageBus::shared().send(EMessageType::BannerWanted, false);
 }
 
 TEST_F(AdScreensRender, ANativeAdIsACardOverTheGame) {
@@ -78,7 +78,7 @@ TEST_F(AdScreensRender, ANativeAdIsACardOverTheGame) {
     english();
     promote();
     ASSERT_TRUE(s.load({note(60.0f, BlockType::Normal, 180, 60)}));
-    engine::MessageBus::shared().send(AdsMessages::NativeShow, std::string("keyNative"));
+    engine::MessageBus::shared().send(EMessageType::NativeShow, std::string("keyNative"));
     engine::GameObject* native = HouseAds::Native();
     ASSERT_NE(native, nullptr);
     s.runSeconds(0.5);

@@ -304,6 +304,17 @@ TEST_F(MainScreens, IdleWatcherWelcomesBackAfterThirtySecondsAndCloseRestoresThe
     EXPECT_EQ(LayerManager::curLastLayer, Consts::Layer::WelComeLayer);
 }
 
+TEST_F(MainScreens, LeavingOrComingBackToTheGameClosesTheWelcome) {
+    for (const bool focus : {false, true}) {
+        layers.showWelcome();
+        run(kStep);
+        ASSERT_NE(WelComeLayer::Instance(), nullptr);
+        AdsManager::Instance()->OnApplicationFocus(focus);
+        run(kStep);
+        EXPECT_EQ(WelComeLayer::Instance(), nullptr) << "focus " << focus;
+    }
+}
+
 TEST_F(MainScreens, NoWelcomeBeforeTheFirstResults) {
     engine::GameObject::find("Canvas")->addComponent<CanvasInput>();
     run(40.0);

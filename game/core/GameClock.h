@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ public:
     static Clock::time_point Now();
     // Replaces the clock; an empty function restores the system clock.
     static void SetNowForTests(std::function<Clock::time_point()> now);
+    // Whole seconds of Now() since 1970-01-01 00:00:00 UTC.
+    static std::int64_t TimeStampSeconds();
 
     // The local calendar date of `t`.
     static CalendarDate LocalDate(Clock::time_point t);

@@ -1,4 +1,4 @@
-#include "game/data/GameClock.h"
+#include "game/core/GameClock.h"
 
 #include <ctime>
 
@@ -21,6 +21,10 @@ GameClock::Clock::time_point GameClock::Now() {
 
 void GameClock::SetNowForTests(std::function<Clock::time_point()> now) {
     injected() = std::move(now);
+}
+
+std::int64_t GameClock::TimeStampSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count();
 }
 
 CalendarDate GameClock::LocalDate(Clock::time_point t) {

@@ -1,4 +1,4 @@
-#include "game/data/Consts.h"
+#include "game/core/Consts.h"
 
 #include "engine/crypto/Crypto.h"
 #include "engine/platform/Config.h"
