@@ -148,7 +148,9 @@ void MainLayer::onClickTab(int index) {
             setIcon("btn_song/Image", "icon_songs_xz");
             tint(img_song, showColor);
             if (const bool first = !songLayer; showTab(songLayer, Consts::Layer::SongLayer) && first) {
-                loadSongList(*songLayer.get());
+                if (LayerBase* songs = songLayer.get()) {
+                    loadSongList(*songs);
+                }
             }
             break;
         case Activity:
