@@ -16,6 +16,7 @@
 #include "game/startup/GameServices.h"
 #include "game/startup/StartupScene.h"
 #include "game/ui/GameReliveLayer.h"
+#include "game/ui/LayerKeys.h"
 
 namespace arcroll::app {
 namespace {
@@ -38,6 +39,7 @@ GameSession::GameSession(engine::Engine& engine, const Options& options, bool he
     engine::Resources::setRoot(engine::Paths::assetsPath() / "Resources");
     engine::physics::attachToEngine(engine);
     engine::input::attachToEngine(engine);
+    attachLayerKeys(engine);
     engine::tween::attachToEngine(engine);
     engine::ui::UiSystem::install(engine);
     engine::AudioSystem::initDefault(headless);

@@ -1,7 +1,6 @@
 #include "app/Screenshot.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "app/Options.h"
@@ -34,7 +33,7 @@ std::optional<double> shotClock(bool runExpected) {
 
 void prepareScreenshotVideo(const Options& options) {
     if (!options.screenshotPath.empty()) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        engine::Window::useOffscreenVideo();
     }
 }
 

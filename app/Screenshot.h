@@ -17,7 +17,7 @@ namespace arcroll::app {
 
 struct Options;
 
-// Asks SDL for its offscreen video driver when a screenshot is wanted, so a shot
+// Asks for the platform's offscreen video driver when a screenshot is wanted, so a shot
 // needs no display and shows no window. Call before any window opens.
 void prepareScreenshotVideo(const Options& options);
 

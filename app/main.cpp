@@ -10,17 +10,17 @@
 
 #include "app/GameSession.h"
 #include "app/ImportCommand.h"
-#include "app/Letterbox.h"
 #include "app/Options.h"
 #include "app/Screenshot.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowIcon.h"
-#include "app/WindowInput.h"
-#include "app/WindowPlacement.h"
 #include "engine/input/Input.h"
+#include "engine/input/WindowInput.h"
 #include "engine/platform/Config.h"
+#include "engine/platform/Letterbox.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Window.h"
+#include "engine/platform/WindowPlacement.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/gl/GlRenderBackend.h"
 #include "engine/scene/Engine.h"
@@ -152,6 +152,43 @@ int runHeadless(const Options& options) {
     return endStatus(options, session, script ? std::max(shotStatus, script->finish()) : shotStatus, true);
 }
 
+// What the program itself does with one of the window's events (the pointer, the
+// steering and the confirm and back keys reach the game through the window's input):
+// true when the player closed the window.
+template <class FitScreen>
+bool windowEvent(const engine::PlatformEvent& e, engine::Window& window, arcroll::app::GameSession& session,
+                 FitScreen& fitScreen) {
+    using Kind = engine::PlatformEvent::Kind;
+    if (engine::pressedOnce(e, engine::KeyCode::F11)) {
+        window.toggleFullscreen();
+    } else if (engine::pressedOnce(e, engine::KeyCode::F12)) {
+        arcroll::GMLayer::Toggle();
+    } else if (engine::pressedOnce(e, engine::KeyCode::P) ||
+               (e.kind == Kind::PadButtonPressed && e.button == engine::PadButton::Start)) {
+        session.togglePause();
+    }
+    switch (e.kind) {
+        case Kind::CloseRequested:
+            return true;
+        case Kind::Resized:
+            fitScreen();
+            break;
+        case Kind::FocusLost:
+            session.focusChanged(false);
+            break;
+        case Kind::FocusGained:
+            session.focusChanged(true);
+            break;
+        case Kind::FileDropped:
+            // A song file dropped on the window joins the My Music import queue.
+            arcroll::music::MyMusicShelf::instance().add(e.path);
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
 int runWindowed(const Options& options, const fs::path& placementFile) {
     std::string error;
     engine::Window::Options windowOptions;
@@ -160,7 +197,7 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     windowOptions.requireDisplay = !forScreenshot;
     windowOptions.fitDisplay = !forScreenshot;
     if (!forScreenshot) {
-        windowOptions.geometry = arcroll::app::loadWindowPlacement(placementFile);
+        windowOptions.geometry = engine::loadWindowPlacement(placementFile);
     }
     auto window = engine::Window::open(windowOptions, error);
     if (!window) {
@@ -173,7 +210,7 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     engine::ui::UiDrawList uiList;                  // outlives the renderer that reads it
     // The game draws at the size of its area: the whole window, or the portrait picture
     // between the side bars of a wide one.
-    arcroll::app::Letterbox letterbox;
+    engine::Letterbox letterbox(windowOptions.width, windowOptions.height);
     auto backend = engine::render::GlRenderBackend::create(error);
     if (!backend) {
         return fail(error);
@@ -189,7 +226,7 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
         engine::ui::UiSystem::buildDrawList(uiList);
         return &uiList;
     });
-    arcroll::app::WindowInput input;
+    engine::input::WindowInput input;
     arcroll::app::GameSession session(engine, options, false);
     if (!options.autoplay) {
         engine::input::Input::setSource(&input);
@@ -203,9 +240,9 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
         int h = 0;
         window->drawableSize(w, h);
         gl->setOutputFramebuffer(letterbox.resize(w, h));
-        const arcroll::app::GameArea& area = letterbox.area();
+        const engine::GameArea& area = letterbox.area();
         engine::ui::UiSystem::setScreen({static_cast<float>(area.width), static_cast<float>(area.height)});
-        const glm::vec2 points = arcroll::app::currentWindowSize();
+        const glm::vec2 points = window->size();
         if (points.x > 0.0f && points.y > 0.0f) {
             input.setPixelScale({static_cast<float>(w) / points.x, static_cast<float>(h) / points.y});
         }
@@ -214,37 +251,19 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     fitScreen();
     arcroll::app::ScreenshotTaker screenshot(options, engine, *renderer, options.playSongId != 0);
     FrameLimit frameLimit(options);
-    // Each frame: platform events (pointer, keys, pad, focus), then the engine's frame
+    // Each frame: platform events (pointer, keys, pad, focus, size), then the engine's frame
     // (input, time, physics, start, update, tasks and timers, late update, tweens,
     // destruction, render, in which the session has looked at the run).
     while (!g_stopSignal && !engine.quitRequested() && !frameLimit.reached(engine, session) &&
            !(script && script->done())) {
         engine.waitForNextFrame();
-        const engine::WindowEvents events =
-            window->pollEvents([&input](const void* e) { input.handleEvent(e); });
-        if (events.quitRequested) {
+        bool closed = false;
+        for (const engine::PlatformEvent& e : window->pollEvents()) {
+            input.handleEvent(e);
+            closed = windowEvent(e, *window, session, fitScreen) || closed;
+        }
+        if (closed) {
             break;
-        }
-        if (input.takeFullscreenRequest()) {
-            window->toggleFullscreen();
-        }
-        if (events.resized) {
-            fitScreen();
-        }
-        if (input.takeDevPanelRequest()) {
-            arcroll::GMLayer::Toggle();
-        }
-        for (const std::string& file : input.takeDroppedFiles()) {
-            arcroll::music::MyMusicShelf::instance().add(file);
-        }
-        if (input.takePauseRequest()) {
-            session.togglePause();
-        }
-        if (events.focusLost) {
-            session.focusChanged(false);
-        }
-        if (events.focusGained) {
-            session.focusChanged(true);
         }
         input.setFrameTime(static_cast<float>(engine::Time::unscaledDeltaTime()));
         if (engine.tick() > 0) {
@@ -262,7 +281,7 @@ int runWindowed(const Options& options, const fs::path& placementFile) {
     }
     engine::input::Input::setSource(nullptr);
     if (!forScreenshot) {
-        arcroll::app::saveWindowPlacement(placementFile, window->geometry());
+        engine::saveWindowPlacement(placementFile, window->geometry());
     }
     engine::Log::info("window closed after " + std::to_string(engine.frameIndex()) + " frames");
     arcroll::app::keepWindowAfterScreenshot(options, window);
@@ -328,7 +347,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onStopSignal);
     arcroll::app::prepareScreenshotVideo(*options);
     const int status = options->headless ? runHeadless(*options)
-                                         : runWindowed(*options, arcroll::app::windowPlacementFile(dataDir));
+                                         : runWindowed(*options, engine::windowPlacementFile(dataDir));
     arcroll::music::MyMusicShelf::shutdown();
     engine::Preferences::close();
     engine::Log::closeFile();

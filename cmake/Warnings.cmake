@@ -1,7 +1,8 @@
 # Every target of ours links arcroll_warnings; third-party headers come in as
 # SYSTEM includes so their warnings never break the build.
 add_library(arcroll_warnings INTERFACE)
-target_compile_options(arcroll_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_options(arcroll_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+  -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wold-style-cast -Wnull-dereference)
 if(ARCROLL_WERROR)
   target_compile_options(arcroll_warnings INTERFACE -Werror)
 endif()

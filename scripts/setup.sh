@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang clang-format libclang-rt-14-dev
+  lld  # links several times faster than the default linker; the build uses it when installed
   # engine libraries
   libsdl2-dev libepoxy-dev libglm-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev fonts-noto-core fonts-dejavu-core

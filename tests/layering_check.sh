@@ -12,7 +12,7 @@ status=0
 declare -A game_allowed=(
   [core]=""
   [chart]=""
-  [music]="chart data"
+  [music]="core chart resources data"
   [analytics]="core"
   [resources]="core"
   [data]="core analytics resources"
@@ -20,14 +20,11 @@ declare -A game_allowed=(
   [audio]="core data resources gameplay"
   [ads]="core data analytics audio"
   [ui]="core data analytics gameplay audio ads music"
-  [startup]="core data analytics resources gameplay audio ads ui"
+  [startup]="core data analytics resources gameplay audio ads ui music"
 )
 # Includes that still point up, each to be broken by a seam its owner installs;
 # listed by file so that no other file may add the same edge.
-game_pending=(
-  "game/data/Entities.cpp game/music"
-  "game/resources/OwnSongFiles.cpp game/music"
-)
+game_pending=()
 for dir in "$root"/game/*/; do
   from=$(basename "$dir")
   if [[ -z ${game_allowed[$from]+set} ]]; then
@@ -79,5 +76,10 @@ if grep -rnE '#include\s*[<"]game/' "$root/engine"; then
 fi
 if grep -rnE '#include\s*[<"](SDL|GL/|epoxy|curl|sqlite3|openssl|mpg123|sndfile|ft2build|hb|fribidi|fontconfig|zlib|kiss_fft|ebur128|opus)' "$root/game"; then
   echo "game/ includes a platform library header"; status=1
+fi
+# The program's folder holds the command line and the composition: windows, input,
+# pictures and sound come from the engine, never from a platform library of its own.
+if grep -rnE '#include\s*[<"](SDL|GL/|epoxy|EGL|KHR)' "$root/app"; then
+  echo "app/ includes an SDL or OpenGL header"; status=1
 fi
 exit $status

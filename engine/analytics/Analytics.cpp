@@ -136,14 +136,15 @@ struct Hub {
             // Sinks only record here; nothing tracks meanwhile, so the list is walked in place and
             // keeps its capacity for the next frame.
             // Events of a frame mostly share one set of super properties: written once.
-            const Properties* supers = nullptr;
+            const Properties* frameSupers = nullptr;
             std::string supersText = "{}";
             for (auto& [event, id] : pending) {
                 event.uuid = id.text();
-                if (event.superProperties.get() != supers) {
-                    supers = event.superProperties.get();
-                    supersText =
-                        supers ? supers->dump(-1, ' ', false, Properties::error_handler_t::replace) : "{}";
+                if (event.superProperties.get() != frameSupers) {
+                    frameSupers = event.superProperties.get();
+                    supersText = frameSupers
+                                     ? frameSupers->dump(-1, ' ', false, Properties::error_handler_t::replace)
+                                     : "{}";
                 }
                 const std::string text = toJsonText(event, &supersText);
                 if (queue) {

@@ -8,6 +8,7 @@ struct State {
     PointerState previous;
     PointerState current;
     bool otherInput = false;
+    KeyActions keys;
 };
 State& state() {
     static State s;
@@ -28,10 +29,12 @@ void Input::update() {
     if (s.source) {
         s.current = s.source->poll();
         s.otherInput = s.source->tookOtherInput();
+        s.keys = s.source->takeKeyActions();
     } else {
         s.current.pressed = false;
         s.current.wheel = 0.0f;
         s.otherInput = false;
+        s.keys = KeyActions{};
     }
 }
 
@@ -40,6 +43,7 @@ void Input::reset() {
     s.previous = PointerState{};
     s.current = PointerState{};
     s.otherInput = false;
+    s.keys = KeyActions{};
 }
 
 bool Input::getPointerDown() {
@@ -56,6 +60,12 @@ glm::vec2 Input::pointerPosition() {
 }
 float Input::wheel() {
     return state().current.wheel;
+}
+bool Input::confirmPressed() {
+    return state().keys.confirm;
+}
+bool Input::backPressed() {
+    return state().keys.back;
 }
 bool Input::playerActive() {
     return state().current.pressed || state().otherInput;

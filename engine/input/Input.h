@@ -11,6 +11,14 @@ struct PointerState {
     float wheel = 0.0f;  // mouse wheel notches since the last frame; positive rolls away from the player
 };
 
+// The keys that ask the screens to act, pressed since the last frame. Which keys they
+// are is the platform's business (Enter, Space and the keypad's Enter confirm; Escape and
+// a phone's back button go back); what they do is the game's.
+struct KeyActions {
+    bool confirm = false;
+    bool back = false;
+};
+
 // Where pointer input comes from: the window, a test script, the autoplay.
 class IInputSource {
 public:
@@ -20,6 +28,8 @@ public:
     // True when a key, a button or a stick was used since the last poll (called
     // right after it). Idle watchers count these as the player being there.
     virtual bool tookOtherInput() { return false; }
+    // The confirm and back presses since the last poll (called right after it).
+    virtual KeyActions takeKeyActions() { return {}; }
 };
 
 // The pointer as the game reads it during a frame. The frame loop calls update()
@@ -45,6 +55,10 @@ public:
     static glm::vec2 pointerPosition();
     // The mouse wheel's notches on this frame (positive: rolled away from the player, to scroll up).
     static float wheel();
+    // Confirm (Enter, Space) was pressed since the last frame.
+    static bool confirmPressed();
+    // Back (Escape, a phone's back button) was pressed since the last frame.
+    static bool backPressed();
     // The player did something this frame: the pointer is down, or a key, a
     // button or a stick was used since the last frame.
     static bool playerActive();

@@ -44,11 +44,23 @@ ScriptedInput& ScriptedInput::key() {
     return *this;
 }
 
+ScriptedInput& ScriptedInput::confirm() {
+    push(last(), true, KeyActions{true, false});
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::back() {
+    push(last(), true, KeyActions{false, true});
+    return *this;
+}
+
 PointerState ScriptedInput::poll() {
     currentKey_ = false;
+    currentActions_ = KeyActions{};
     if (!queue_.empty()) {
         current_ = queue_.front().pointer;
         currentKey_ = queue_.front().key;
+        currentActions_ = queue_.front().actions;
         queue_.pop_front();
     }
     return current_;

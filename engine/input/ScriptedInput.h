@@ -20,6 +20,9 @@ public:
     ScriptedInput& release();
     // Next frame: a key or a button is used; the pointer stays as it is.
     ScriptedInput& key();
+    // Next frame: confirm (Enter) or back (Escape) is pressed; the pointer stays as it is.
+    ScriptedInput& confirm();
+    ScriptedInput& back();
 
     // Frames still queued.
     std::size_t pending() const { return queue_.size(); }
@@ -27,17 +30,22 @@ public:
 
     PointerState poll() override;
     bool tookOtherInput() override { return currentKey_; }
+    KeyActions takeKeyActions() override { return currentActions_; }
 
 private:
     struct Frame {
         PointerState pointer;
         bool key = false;
+        KeyActions actions;
     };
     PointerState last() const;
-    void push(PointerState s, bool key = false) { queue_.push_back({s, key}); }
+    void push(PointerState s, bool key = false, KeyActions actions = {}) {
+        queue_.push_back({s, key, actions});
+    }
     std::deque<Frame> queue_;
     PointerState current_;
     bool currentKey_ = false;
+    KeyActions currentActions_;
 };
 
 }  // namespace engine::input

@@ -269,7 +269,7 @@ bool sphereAgainst(const Collider& sphere, const Collider& other) {
 
 Collider::Collider(ColliderShape shape) : shape_(shape), id_(g_nextId.fetch_add(1)) {}
 
-void Collider::meshBounds(glm::vec3& centre, float& radius) const {
+void Collider::meshBounds(glm::vec3& centre, float& boundingRadius) const {
     const bool same = !boundsOf_.owner_before(mesh) && !mesh.owner_before(boundsOf_) && !boundsOf_.expired();
     if (!same || !mesh || boundsVersion_ != mesh->version()) {
         boundsOf_ = mesh;
@@ -287,7 +287,7 @@ void Collider::meshBounds(glm::vec3& centre, float& radius) const {
         }
     }
     centre = boundsCentre_;
-    radius = boundsRadius_;
+    boundingRadius = boundsRadius_;
 }
 
 Collider::~Collider() {

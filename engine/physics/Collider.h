@@ -84,7 +84,7 @@ public:
     // A sphere around every vertex of `mesh` in local space (radius < 0 without
     // vertices). Kept between contact tests and measured again when the mesh
     // changes, so a contact test of a mesh far away costs no walk over its vertices.
-    void meshBounds(glm::vec3& centre, float& radius) const;
+    void meshBounds(glm::vec3& centre, float& boundingRadius) const;
 
 private:
     friend class PhysicsWorld;

@@ -106,8 +106,8 @@ bool parseShipped(const nlohmann::json& doc, const std::filesystem::path& file,
         Setting s;
         s.value = decl["value"];
         s.secret = decl.value("secret", false);
-        if (auto doc = decl.find("doc"); doc != decl.end() && doc->is_string()) {
-            s.doc = doc->get<std::string>();
+        if (auto text = decl.find("doc"); text != decl.end() && text->is_string()) {
+            s.doc = text->get<std::string>();
         }
         if (auto pattern = decl.find("pattern"); pattern != decl.end()) {
             bool usable = pattern->is_string() && s.value.is_string();

@@ -6,9 +6,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <string_view>
-
 #include "engine/platform/Log.h"
+#include "engine/platform/SdlEvents.h"
 
 namespace engine {
 
@@ -147,28 +146,22 @@ std::unique_ptr<Window> Window::open(const Options& options, std::string& error)
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
-WindowEvents Window::pollEvents(const std::function<void(const void*)>& onEvent) {
-    WindowEvents out;
+void Window::useOffscreenVideo() {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+std::vector<PlatformEvent> Window::pollEvents() {
+    std::vector<PlatformEvent> out;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (onEvent) {
-            onEvent(&e);
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            SDL_GameControllerOpen(e.cdevice.which);
         }
-        switch (e.type) {
-            case SDL_QUIT:
-                out.quitRequested = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    out.focusLost = true;
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    out.focusGained = true;
-                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    out.resized = true;
-                }
-                break;
-            default:
-                break;
+        if (std::optional<PlatformEvent> event = translateSdlEvent(e)) {
+            out.push_back(std::move(*event));
+        }
+        if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) {
+            SDL_free(e.drop.file);  // the receiver owns the dropped path or text
         }
     }
     return out;
@@ -198,6 +191,13 @@ bool Window::vsyncActive() const {
 
 void Window::drawableSize(int& width, int& height) const {
     SDL_GL_GetDrawableSize(impl_->window, &width, &height);
+}
+
+glm::vec2 Window::size() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
 }
 
 void Window::toggleFullscreen() {

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/platform/PlatformEvent.h"
 
 namespace engine {
 
@@ -19,14 +23,6 @@ struct WindowGeometry {
 // The largest size of aspect `width`:`height` that fits in `availableWidth` x `availableHeight`
 // (never larger than the asked size).
 void fitAspect(int availableWidth, int availableHeight, int& width, int& height);
-
-// What the platform reports between frames.
-struct WindowEvents {
-    bool quitRequested = false;
-    bool focusLost = false;
-    bool focusGained = false;
-    bool resized = false;
-};
 
 // The desktop window with its OpenGL 3.3 core context (SDL2). On a phone the
 // platform layer supplies the surface instead; nothing above the engine sees SDL.
@@ -55,8 +51,13 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Drains the platform's event queue; `onEvent` sees every raw event first (input reads it).
-    WindowEvents pollEvents(const std::function<void(const void* sdlEvent)>& onEvent = {});
+    // Asks for the platform's invisible video driver (a picture drawn with no display and
+    // no window shown). Call before the first window opens.
+    static void useOffscreenVideo();
+
+    // Drains the platform's event queue: what happened since the last call, in order.
+    // Gamepads plugged in meanwhile are opened here, so their buttons and sticks report.
+    std::vector<PlatformEvent> pollEvents();
     // Fills the frame with one colour (the backdrop before anything is drawn).
     void clear(float r, float g, float b);
     // Shows the frame that was drawn.
@@ -65,6 +66,8 @@ public:
     bool vsyncActive() const;
     // Drawable size in pixels (differs from the window size on high-DPI screens).
     void drawableSize(int& width, int& height) const;
+    // Size in window units, the units of pointer positions.
+    glm::vec2 size() const;
     // Switches between windowed and desktop fullscreen.
     void toggleFullscreen();
     bool isFullscreen() const;

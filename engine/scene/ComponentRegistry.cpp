@@ -116,15 +116,15 @@ void FieldTraits<Color>::read(const nlohmann::json& j, Color& out, FieldReader& 
     out = Color(c[0], c[1], c[2], c[3]);
 }
 
-const FieldInfo* ComponentType::field(std::string_view name) const {
+const FieldInfo* ComponentType::field(std::string_view fieldName) const {
     for (const auto& f : fields) {
-        if (f.name == name) {
+        if (f.name == fieldName) {
             return &f;
         }
     }
     for (const auto& b : bases) {
         if (const ComponentType* base = ComponentRegistry::instance().find(b)) {
-            if (const FieldInfo* f = base->field(name)) {
+            if (const FieldInfo* f = base->field(fieldName)) {
                 return f;
             }
         }

@@ -291,7 +291,7 @@ struct ComponentType {
     std::vector<std::type_index> bases;  // registered base classes whose fields are inherited
 
     // The field `name` of this type or of a registered base; null when unknown.
-    const FieldInfo* field(std::string_view name) const;
+    const FieldInfo* field(std::string_view fieldName) const;
     // Calls `fn` for every field, bases first.
     void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
 };

@@ -122,7 +122,8 @@ FaceId FontLibrary::addFontFile(const std::string& path) {
     if (first == kNoFace) {
         return kNoFace;
     }
-    const long count = get(first)->ft->num_faces;
+    const Face* face = get(first);
+    const long count = face ? face->ft->num_faces : 0;
     for (long i = 0; i < count; ++i) {
         const FaceId id = i == 0 ? first : load(path, static_cast<int>(i));
         if (id != kNoFace &&
@@ -145,9 +146,10 @@ FaceId FontLibrary::find(std::string_view family, FontStyle style) {
     const bool bold = style == FontStyle::Bold || style == FontStyle::BoldItalic;
     const bool italic = style == FontStyle::Italic || style == FontStyle::BoldItalic;
     for (FaceId id : impl_->shipped) {
-        const FT_Face ft = get(id)->ft;
-        if (sameFamily(get(id)->family, family) && ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0) == bold &&
-            ((ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0) == italic) {
+        const Face* face = get(id);
+        if (face && sameFamily(face->family, family) &&
+            ((face->ft->style_flags & FT_STYLE_FLAG_BOLD) != 0) == bold &&
+            ((face->ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0) == italic) {
             result = id;
             break;
         }

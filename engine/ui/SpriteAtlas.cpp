@@ -1,7 +1,7 @@
 #include "engine/ui/SpriteAtlas.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -27,7 +27,9 @@ void ensureLoader() {
             return out;
         }
         std::ifstream in(*file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string text = bytes.str();
         std::string name(path);
         if (auto slash = name.rfind('/'); slash != std::string::npos) {
             name = name.substr(slash + 1);

@@ -1,7 +1,7 @@
 #include "engine/ui/UiMaterial.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -33,7 +33,9 @@ void registerMaterialLoader() {
             return out;
         }
         std::ifstream in(*file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string text = bytes.str();
         out = UiMaterial::parse(path, text);
         if (!out) {
             Log::warning("UiMaterial: '" + std::string(path) + "' is not a material");

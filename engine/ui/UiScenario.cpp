@@ -170,6 +170,12 @@ std::optional<std::vector<UiScenarioStep>> parseUiScenario(std::string_view text
             step.kind = UiScenarioStep::Kind::TapAt;
             step.point = {static_cast<float>(*x), static_cast<float>(*y)};
             options = 3;
+        } else if (verb == "key") {
+            if (w.size() < 2 || (w[1] != "confirm" && w[1] != "back")) {
+                return bad("key needs confirm or back");
+            }
+            step.kind = UiScenarioStep::Kind::Key;
+            step.keys = {w[1] == "confirm", w[1] == "back"};
         } else if (verb == "wait") {
             const auto s = w.size() > 1 ? number(w[1]) : std::nullopt;
             if (!s || *s < 0.0) {
@@ -228,6 +234,13 @@ bool UiScenarioInput::tryStep(const UiScenarioStep& step) {
         case Kind::TapAt:
             gesture_.press(step.point.x, step.point.y).release();
             return true;
+        case Kind::Key:
+            if (step.keys.confirm) {
+                gesture_.confirm();
+            } else {
+                gesture_.back();
+            }
+            return true;
         case Kind::WaitOpen:
             return visible(step.path) != nullptr;
         case Kind::WaitClosed:
@@ -261,7 +274,24 @@ bool UiScenarioInput::tryStep(const UiScenarioStep& step) {
     return false;
 }
 
+bool UiScenarioInput::tookOtherInput() {
+    const bool passed = passthrough_ && passthrough_->tookOtherInput();
+    return keyed_ || passed;
+}
+
+input::KeyActions UiScenarioInput::takeKeyActions() {
+    input::KeyActions keys = keys_;
+    if (passthrough_) {
+        const input::KeyActions passed = passthrough_->takeKeyActions();
+        keys.confirm = keys.confirm || passed.confirm;
+        keys.back = keys.back || passed.back;
+    }
+    return keys;
+}
+
 input::PointerState UiScenarioInput::poll() {
+    keyed_ = false;
+    keys_ = input::KeyActions{};
     if (gesture_.pending() == 0 && failure_.empty() && next_ < steps_.size()) {
         const UiScenarioStep& step = steps_[next_];
         const std::size_t queued = gesture_.pending();
@@ -288,6 +318,8 @@ input::PointerState UiScenarioInput::poll() {
     }
     if (gesture_.pending() > 0) {
         last_ = gesture_.poll();
+        keyed_ = gesture_.tookOtherInput();
+        keys_ = gesture_.takeKeyActions();
         return last_;
     }
     if (passthrough_) {

@@ -20,6 +20,7 @@
 //   drag        Canvas/SafeArea/MainLayer(Clone)/songs/scroll DX DY [frames N] [timeout SECONDS]
 //   wait-closed Canvas_High/RewardLayer(Clone)                  [timeout SECONDS]
 //   tap-at      X Y          (screen pixels)
+//   key         confirm | back   (Enter or Escape, as the window reports them)
 //   wait        SECONDS
 //
 // A path names objects from a scene root down, "/" between names; a "**" segment
@@ -42,13 +43,14 @@ namespace engine::ui {
 GameObject* findScenarioObject(std::string_view path);
 
 struct UiScenarioStep {
-    enum class Kind { Tap, TapAt, Drag, WaitOpen, WaitClosed, Wait };
+    enum class Kind { Tap, TapAt, Drag, WaitOpen, WaitClosed, Wait, Key };
     Kind kind = Kind::Wait;
     std::string path;
-    glm::vec2 point{0.0f};  // tap-at: the point; drag: the movement, in screen pixels
-    int frames = 10;        // drag: frames of movement
-    double seconds = 60.0;  // wait: its length; other steps: their timeout
-    int line = 0;           // line in the scenario text
+    glm::vec2 point{0.0f};   // tap-at: the point; drag: the movement, in screen pixels
+    int frames = 10;         // drag: frames of movement
+    input::KeyActions keys;  // key: which one
+    double seconds = 60.0;   // wait: its length; other steps: their timeout
+    int line = 0;            // line in the scenario text
 };
 
 // Reads scenario text; nullopt with `error` naming the line on a bad step.
@@ -57,13 +59,16 @@ std::optional<std::vector<UiScenarioStep>> parseUiScenario(std::string_view text
 std::optional<std::vector<UiScenarioStep>> loadUiScenario(const std::filesystem::path& file,
                                                           std::string& error);
 
-// Plays a scenario as the pointer. Between its gestures the pointer comes from
-// `passthrough` (the window or the autoplay), when there is one.
+// Plays a scenario as the pointer and the keys. Between its gestures the pointer comes
+// from `passthrough` (the window or the autoplay), when there is one; the passthrough's
+// keys reach the game all along.
 class UiScenarioInput : public input::IInputSource {
 public:
     explicit UiScenarioInput(std::vector<UiScenarioStep> steps, input::IInputSource* passthrough = nullptr);
 
     input::PointerState poll() override;
+    bool tookOtherInput() override;
+    input::KeyActions takeKeyActions() override;
 
     // Every step done.
     bool finished() const { return next_ >= steps_.size() && gesture_.pending() == 0 && failure_.empty(); }
@@ -83,6 +88,8 @@ private:
     input::IInputSource* passthrough_ = nullptr;
     input::ScriptedInput gesture_;
     input::PointerState last_;
+    bool keyed_ = false;      // this frame's gesture used a key
+    input::KeyActions keys_;  // and these
     bool releaseFirst_ = false;
     std::size_t next_ = 0;
     double stepTime_ = 0.0;

@@ -8,8 +8,8 @@ namespace arcroll {
 // then every `interval` seconds, `times` times in all (a negative count repeats for ever).
 class TimeEvent {
 public:
-    TimeEvent(float delay, std::function<void()> action, int times, float interval)
-        : delay(delay), action(std::move(action)), times(times), interval(interval) {}
+    TimeEvent(float firstDelay, std::function<void()> run, int count, float every)
+        : delay(firstDelay), action(std::move(run)), times(count), interval(every) {}
 
     // excuteTime := current game time + delayTime.
     void SetExcuteTime(float delayTime);

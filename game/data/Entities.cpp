@@ -1,9 +1,10 @@
 #include "game/data/Entities.h"
 
+#include <utility>
+
 #include "game/data/GameData.h"
 #include "game/data/JsonUtils.h"
 #include "game/data/SongListEdition.h"
-#include "game/music/MyMusicShelf.h"
 
 namespace arcroll {
 
@@ -48,12 +49,27 @@ std::string SongListEntity::TableName() {
     return ChooseSongListEdition();
 }
 
+namespace {
+struct OwnRows {
+    int firstId = 0;
+    SongListEntity::OwnSongRows rows;
+};
+OwnRows& ownRows() {
+    static OwnRows own;
+    return own;
+}
+}  // namespace
+
+void SongListEntity::setOwnSongRows(int firstOwnId, OwnSongRows rows) {
+    ownRows() = OwnRows{firstOwnId, std::move(rows)};
+}
+
 const SongListData* SongListEntity::getDataBySongId(int songId) const {
     if (songId == guideSongId) {
         return &songListDataGuide;
     }
-    if (songId >= music::kFirstOwnSongId) {
-        return music::MyMusicShelf::instance().row(songId);
+    if (const OwnRows& own = ownRows(); own.rows && songId >= own.firstId) {
+        return own.rows(songId);
     }
     for (const auto& song : list) {
         if (song.id == songId) {

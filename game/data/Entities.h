@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +24,13 @@ public:
 
     // The song list edition to read: "songListO" or "songList".
     std::string TableName();
-    // The guide row for the guide id, else the first listed row with that id, else null.
+    // The guide row for the guide id, the player's own song's row for an own id, else the
+    // first listed row with that id, else null.
     const SongListData* getDataBySongId(int songId) const;
+    // Where the rows of the player's own songs come from (ids from `firstOwnId` on); the
+    // music side installs it at start-up. Null: no own songs.
+    using OwnSongRows = std::function<const SongListData*(int songId)>;
+    static void setOwnSongRows(int firstOwnId, OwnSongRows rows);
     // The first listed song at or above `songId` that is still locked and is not the guide song; else null.
     const SongListData* getUnlockDataBySongId(int songId) const;
     // The number of listed songs.

@@ -6,7 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Resources.h"
 #include "game/resources/Encryption.h"
-#include "game/resources/OwnSongFiles.h"
+#include "game/resources/OwnSongSource.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
 
@@ -108,8 +108,8 @@ std::optional<std::string> ResourceManager::LoadText(std::string file) const {
 void ResourceManager::LoadText(const std::string& file,
                                std::function<void(const std::optional<std::string>&)> onload,
                                ProgressCallback onProgress) {
-    if (OwnSongFiles::isChart(file)) {
-        OwnSongFiles::serve(OwnSongFiles::chartText(file), onload, onProgress);
+    if (const OwnSongSource* own = OwnSongSource::installed(); own && own->isChart(file)) {
+        OwnSongSource::serve(own->chartText(file), onload, onProgress);
         return;
     }
     const std::string path = ResNames::StoredTextPath(file);
@@ -144,12 +144,12 @@ void ResourceManager::LoadAudio(const std::string& file, std::function<void(cons
     if (answerFromKept(loadedAudio, key, onload, onProgress)) {
         return;
     }
-    if (OwnSongFiles::isSong(key)) {
-        AudioClip clip = OwnSongFiles::songClip(key);
+    if (const OwnSongSource* own = OwnSongSource::installed(); own && own->isSong(key)) {
+        AudioClip clip = own->songClip(key);
         if (clip) {
             loadedAudio[key] = clip;
         }
-        OwnSongFiles::serve(clip, onload, onProgress);
+        OwnSongSource::serve(clip, onload, onProgress);
         return;
     }
     engine::Ref<ResourceManager> self(this);

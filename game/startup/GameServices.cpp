@@ -3,6 +3,7 @@
 #include "game/audio/AudioMusicPlayer.h"
 #include "game/gameplay/GameplayComponents.h"
 #include "game/gameplay/GameplayPorts.h"
+#include "game/music/OwnSongFiles.h"
 #include "game/startup/StartupScene.h"
 #include "game/ui/LevelScreens.h"
 
@@ -12,6 +13,7 @@ void wireGameServices() {
     registerGameplayComponents();
     registerUiLayers();
     registerStartupComponents();
+    music::installOwnSongs();
     static AudioMusicPlayer music;
     static HudPort hud;
     static LayerPort layers;

@@ -8,6 +8,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/CalendarDay.h"
+#include "game/data/DailyLoginState.h"
 #include "game/data/EMessageType.h"
 #include "game/data/GameData.h"
 #include "game/data/LanguagesManager.h"
@@ -138,6 +139,16 @@ void DailyLoginLayer::update() {
     if (auto* label = timeTxt.get()) {
         label->setText(CountdownText());
     }
+}
+
+bool DailyLoginLayer::OnConfirmKey() {
+    const int today = DailyLoginState::TodayTile(GameData::DailyLoginDay());
+    for (const auto& ref : tiles_) {
+        if (DailyLoginRewardItem* tile = ref.get(); tile && tile->id() == today) {
+            return pressIfUsable(tile->rewardBtn.get());
+        }
+    }
+    return false;
 }
 
 void DailyLoginLayer::Close() {

@@ -37,6 +37,8 @@ public:
 
     // Closes only once today's reward is claimed.
     void Close() override;
+    // Confirm claims today's tile, as a tap on it does.
+    bool OnConfirmKey() override;
     // The tiles' marks and the days claimed again (after a claim).
     void RefreshTiles();
     // The countdown's text at the game clock's now.

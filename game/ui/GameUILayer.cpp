@@ -508,6 +508,10 @@ void GameUILayer::onClickBack() {
     }
 }
 
+bool GameUILayer::OnBackKey() {
+    return PauseRunningGame() || LayerBase::OnBackKey();
+}
+
 void GameUILayer::onClickPause() {
     GameplayPorts::current().musicPlayer().pauseMusic();
     if (GameLayer* level = GameLayer::Instance()) {

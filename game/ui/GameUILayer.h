@@ -100,6 +100,8 @@ public:
     void onClickBack();
     // Pauses the music and the run.
     void onClickPause();
+    // Back during a run pauses it, as the pause button does.
+    bool OnBackKey() override;
 
     // Opens the carousel on the equipped skin, or with `isAutolockSkin` on the first locked skin after it.
     void ShowSkinLst(bool isAutolockSkin);

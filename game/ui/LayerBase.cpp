@@ -6,7 +6,28 @@
 namespace arcroll {
 
 void LayerBase::onEnable() {
+    LayerManager::LayerOpened(*this);
     OnShow();
+}
+
+void LayerBase::onDisable() {
+    LayerManager::LayerClosed(*this);
+}
+
+bool LayerBase::pressIfUsable(engine::ui::Button* button) {
+    if (!button || !button->isActiveAndEnabled() || !button->isInteractable()) {
+        return false;
+    }
+    button->press();
+    return true;
+}
+
+bool LayerBase::OnConfirmKey() {
+    return pressIfUsable(mainButton.get());
+}
+
+bool LayerBase::OnBackKey() {
+    return pressIfUsable(backButton.get());
 }
 
 void LayerBase::OnShow() {

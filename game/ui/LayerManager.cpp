@@ -1,5 +1,6 @@
 #include "game/ui/LayerManager.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -19,6 +20,10 @@ constexpr std::array<std::string_view, 23> kLayerNames = {
     "RewardLayer",    "GuideLayer",      "AdiWaitingLayer", "RateLayer",     "DailyLoginLayer",
     "WelComeLayer",   "KeyCollectLayer", "CalibrateLayer",
 };
+
+bool isPopup(const LayerBase& layer) {
+    return layer.mOpenMode == eLayerOpen::PopUp || layer.mOpenMode == eLayerOpen::Second;
+}
 
 engine::GameObject* rootFor(eLayerOpen mode, engine::Transform* parent) {
     switch (mode) {
@@ -44,6 +49,65 @@ void LayerManager::Reset() {
     curShowLayer = Consts::Layer::MainLayer;
     childLayer = Consts::Layer::SongLayer;
     curLastLayer = Consts::Layer::MainLayer;
+    openLayers_.clear();
+}
+
+void LayerManager::LayerOpened(LayerBase& layer) {
+    LayerClosed(layer);
+    openLayers_.emplace_back(&layer);
+}
+
+void LayerManager::LayerClosed(LayerBase& layer) {
+    std::erase_if(openLayers_,
+                  [&layer](const engine::Ref<LayerBase>& open) { return !open || open.get() == &layer; });
+}
+
+std::vector<LayerBase*> LayerManager::OpenLayers() {
+    std::vector<LayerBase*> out;
+    for (const engine::Ref<LayerBase>& ref : openLayers_) {
+        if (LayerBase* layer = ref.get(); layer && layer->isActiveAndEnabled()) {
+            out.push_back(layer);
+        }
+    }
+    return out;
+}
+
+LayerBase* LayerManager::FocusedLayer() {
+    const std::vector<LayerBase*> open = OpenLayers();
+    const auto popup = std::find_if(open.rbegin(), open.rend(), [](LayerBase* l) { return isPopup(*l); });
+    if (popup != open.rend()) {
+        return *popup;
+    }
+    return open.empty() ? nullptr : open.back();
+}
+
+bool LayerManager::sendKey(bool (LayerBase::*handler)()) {
+    LayerBase* focused = FocusedLayer();
+    if (!focused) {
+        return false;
+    }
+    if (isPopup(*focused)) {
+        return (focused->*handler)();  // a popup keeps the key, whether or not it has a button for it
+    }
+    // A tab that does nothing with the key leaves it to the screen that holds it.
+    const std::vector<LayerBase*> open = OpenLayers();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (((*it)->*handler)()) {
+            return true;
+        }
+        if ((*it)->mOpenMode == eLayerOpen::Normal) {
+            break;
+        }
+    }
+    return false;
+}
+
+bool LayerManager::ConfirmKey() {
+    return sendKey(&LayerBase::OnConfirmKey);
+}
+
+bool LayerManager::BackKey() {
+    return sendKey(&LayerBase::OnBackKey);
 }
 
 LayerBase* LayerManager::ShowLayer(Consts::Layer layer, engine::Transform* parent) {

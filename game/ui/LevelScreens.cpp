@@ -29,7 +29,9 @@ void registerUiLayers() {
             .add<LayerBase>("LayerBase")
             .field("mLayer", &LayerBase::mLayer)
             .field("mOpenMode", &LayerBase::mOpenMode)
-            .field("mCloseMode", &LayerBase::mCloseMode);
+            .field("mCloseMode", &LayerBase::mCloseMode)
+            .field("mainButton", &LayerBase::mainButton)
+            .field("backButton", &LayerBase::backButton);
         engine::ComponentRegistry::instance().add<ToastScript>("ToastScript");
         LocalizationText::registerComponent();
         CustomFontImportor::registerComponent();

@@ -148,7 +148,9 @@ void MainLayer::onClickTab(int index) {
             setIcon("btn_song/Image", "icon_songs_xz");
             tint(img_song, showColor);
             if (const bool first = !songLayer; showTab(songLayer, Consts::Layer::SongLayer) && first) {
-                loadSongList(*songLayer.get());
+                if (LayerBase* songs = songLayer.get()) {
+                    loadSongList(*songs);
+                }
             }
             break;
         case Activity:
@@ -167,6 +169,15 @@ void MainLayer::onClickTab(int index) {
         default:
             break;
     }
+}
+
+bool MainLayer::OnBackKey() {
+    const LayerBase* songs = songLayer.get();
+    if (songs && songs->isActiveAndEnabled()) {
+        return false;
+    }
+    onClickTab(Songs);
+    return true;
 }
 
 void MainLayer::onClickSet() {

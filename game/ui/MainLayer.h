@@ -55,6 +55,8 @@ public:
     static constexpr const char* kAtlas = "main";
 
     void OnShow() override;
+    // Back from another tab opens the song list; on the song list it does nothing.
+    bool OnBackKey() override;
     static void registerComponent();
 
 protected:

@@ -104,6 +104,14 @@ void SetLayer::onSliderChanged() {
     }
 }
 
+bool SetLayer::OnConfirmKey() {
+    return mOpenMode != eLayerOpen::Child && LayerBase::OnConfirmKey();
+}
+
+bool SetLayer::OnBackKey() {
+    return mOpenMode != eLayerOpen::Child && LayerBase::OnBackKey();
+}
+
 void SetLayer::onClickOK() {
     buttonSound();
     if (engine::ui::Slider* slider = slider_sensitivity.get()) {

@@ -34,6 +34,9 @@ public:
     void onSliderChanged();
     // Stores the slider's sensitivity and closes.
     void onClickOK();
+    // As a tab of the main screen the keys are the main screen's; as a popup, OK answers both.
+    bool OnConfirmKey() override;
+    bool OnBackKey() override;
     // This screen's own privacy and terms pages (settings "setLayerPrivacyUrl", "setLayerTermsUrl").
     void onClickYinSi();
     void onClickFuWu();

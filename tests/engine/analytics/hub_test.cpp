@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"stalled answer", {Fault::Stall}, false},
                       FaultCase{"wrong acknowledgement", {Fault::WrongAck, Fault::WrongAck}, false},
                       FaultCase{"all of them", {Fault::Http500, Fault::Stall, Fault::WrongAck}, true}),
-    [](const auto& info) {
-        std::string name = info.param.name;
+    [](const auto& instance) {
+        std::string name = instance.param.name;
         for (char& ch : name) {
             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         }

@@ -154,7 +154,9 @@ TEST_F(GlRender, AMeshWhoseVerticesMoveInPlaceIsDrawnWhereTheyAreNow) {
     const glm::ivec2 centre = screenOf({0, 0, 5});
     const glm::ivec2 right = screenOf({1.5f, 0, 5});
     expectNear(pixel(centre.x, centre.y), {255, 0, 0}, 2, "first upload");
-    Mesh& m = *r->gameObject()->getComponent<MeshFilter>()->mesh;
+    auto* filter = r->gameObject()->getComponent<MeshFilter>();
+    ASSERT_TRUE(filter && filter->mesh);
+    Mesh& m = *filter->mesh;
     const std::uint64_t triangles = m.triangleVersion();
     for (glm::vec3& v : m.vertexBuffer()) {
         v.x += 1.5f;
@@ -224,7 +226,9 @@ TEST_F(GlRender, OutlineCoordinatesDrawANeonEdgeAlongEveryEdgeOfALitFace) {
     MeshRenderer* alone = quad({-0.7f, -0.6f, 5}, 1.0f, "lit", {0.9f, 0.3f, 0.5f, 1});
     MeshRenderer* plain = quad({0.7f, -0.6f, 5}, 1.0f, "lit", {0.9f, 0.3f, 0.5f, 0.99f});
     for (MeshRenderer* r : {merged[0], merged[1], alone}) {
-        r->getComponent<MeshFilter>()->mesh->setEdges(edges);
+        auto* filter = r->getComponent<MeshFilter>();
+        ASSERT_TRUE(filter && filter->mesh);
+        filter->mesh->setEdges(edges);
     }
     render();
     EXPECT_GE(system_->backend().stats().mergedItems, 2) << "the first two are drawn as one batch";

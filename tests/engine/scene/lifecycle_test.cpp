@@ -136,7 +136,7 @@ TEST_P(LifeCaseTest, HooksAndRefs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LifeCaseTest, ::testing::ValuesIn(kLifeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(LifecycleTest, DestroyEmptiesEveryRefAtOnceAndFreesAtFrameEnd) {
     auto* parent = GameObject::create("parent");

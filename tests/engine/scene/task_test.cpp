@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WaitTest,
                                            WaitCase{"ScaledPaused", 0.0f, false, ""},
                                            WaitCase{"RealtimePaused", 0.0f, true, "real@4"},
                                            WaitCase{"RealtimeDouble", 2.0f, true, "real@4"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(TaskTest, NextFrameAndWaitUntilResumeInTheTaskStage) {
     runner->startTask(runner->ticks());

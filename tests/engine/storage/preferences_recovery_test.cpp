@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               nullptr, nullptr, nullptr);
                                  sqlite3_close(db);
                              }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(DamagedFileTwice, KeepsBothDamagedCopies) {
     TempDir dir;

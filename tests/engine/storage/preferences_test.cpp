@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"StringNotUtf8", "\xff\xfe\x80"s},
                       RoundTrip{"StringRecord", "1002_1_3_98765"s},
                       RoundTrip{"StringLarge", std::string(300 * 1024, 'x')}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(PreferenceStoreTest, AbsentKeyAnswersDefaultsAndWritingAnotherTypeReplacesTheValue) {
     EXPECT_FALSE(store().hasKey("diamond"));
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_TRUE(second.commit());
                              },
                              {{"diamond", 80}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- Another process holding the file ---------------------------------------
 

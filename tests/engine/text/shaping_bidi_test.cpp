@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{6, 9, 2}, {0, 6, 1}}},
         RunCase{"forced_rtl_latin", "abc", BaseDirection::RightToLeft, {{0, 3, 2}}},
         RunCase{"empty", "", BaseDirection::Auto, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(BidiParagraphTest, DirectionFollowsFirstStrongLetter) {
     EXPECT_FALSE(resolveBidi(utf8Decode("123 abc \u05d0")).rtl);

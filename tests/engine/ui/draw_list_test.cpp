@@ -57,7 +57,9 @@ TEST_F(DrawListTest, ImagesBecomeScreenQuadsWithTheirSpriteAndColour) {
     EXPECT_EQ(q.clip, (UiRect{0, 0, 1080, 2340}));
 
     // Keeping the sprite's 2:1 shape in a 100 x 50 box that was made square.
-    o->getComponent<RectTransform>()->sizeDelta = {100, 100};
+    auto* rect = o->getComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    rect->sizeDelta = {100, 100};
     img->preserveAspect = true;
     UiSystem::setScreen({720, 1560});
     UiSystem::buildDrawList(list_);
@@ -85,7 +87,9 @@ TEST_F(DrawListTest, DrawOrderGroupsTintsAndClips) {
     panel->addComponent<RectMask>();
     GameObject* b = box("Button", panel, {0, 0}, {100, 100});
     auto* button = b->addComponent<Button>();
-    box("Invisible", panel, {0, 0}, {10, 10})->getComponent<Image>()->color = {1, 1, 1, 0};
+    auto* invisible = box("Invisible", panel, {0, 0}, {10, 10})->getComponent<Image>();
+    ASSERT_NE(invisible, nullptr);
+    invisible->color = {1, 1, 1, 0};
 
     UiSystem::buildDrawList(list_);
     ASSERT_EQ(list_.quads.size(), 3u) << "fully transparent graphics are left out";

@@ -110,8 +110,12 @@ TEST_F(HitTest, HiddenDisabledAndNonTargetGraphicsAreSkipped) {
     button("Base", safeArea_, {0, 0}, {300, 300});
     GameObject* hidden = box("Hidden", safeArea_, {0, 0}, {300, 300});
     hidden->setActive(false);
-    box("Decor", safeArea_, {0, 0}, {300, 300})->getComponent<Image>()->raycastTarget = false;
-    box("Off", safeArea_, {0, 0}, {300, 300})->getComponent<Image>()->setEnabled(false);
+    auto* decor = box("Decor", safeArea_, {0, 0}, {300, 300})->getComponent<Image>();
+    auto* off = box("Off", safeArea_, {0, 0}, {300, 300})->getComponent<Image>();
+    ASSERT_NE(decor, nullptr);
+    ASSERT_NE(off, nullptr);
+    decor->raycastTarget = false;
+    off->setEnabled(false);
     Button* disabled = button("Disabled", safeArea_, {0, 100}, {50, 50});
     disabled->interactable = false;
     tap(at(360, 780));
@@ -165,9 +169,11 @@ TEST_F(HitTest, ClickNeedsUpOnTheSameButtonAndADragCancelsIt) {
     // A button inside a scroll view: moving the finger far enough turns the press into a scroll.
     ScrollRect* scroll = scrollView();
     GameObject* content = scroll->content->gameObject();
-    button("InList", content, {0, -100}, {100, 100})->gameObject()->getComponent<RectTransform>()->anchorMin =
-        {0.5f, 1};
-    content->findChild("InList")->getComponent<RectTransform>()->anchorMax = {0.5f, 1};
+    auto* inList =
+        button("InList", content, {0, -100}, {100, 100})->gameObject()->getComponent<RectTransform>();
+    ASSERT_NE(inList, nullptr);
+    inList->anchorMin = {0.5f, 1};
+    inList->anchorMax = {0.5f, 1};
     const glm::vec2 start = at(360, 380 + 150 - 100);
     pointer(true, start);
     pointer(true, start + glm::vec2(0, -4));  // a wobble below the threshold

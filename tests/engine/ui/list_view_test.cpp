@@ -78,6 +78,7 @@ protected:
             EXPECT_EQ(cell->dataIndex, index);
             EXPECT_TRUE(cell->gameObject()->activeSelf());
             const auto* rt = cell->getComponent<RectTransform>();
+            ASSERT_NE(rt, nullptr);
             EXPECT_FLOAT_EQ(rt->anchoredPosition.y, -list_->listLayout().offsetOf(index));
             EXPECT_FLOAT_EQ(rt->sizeDelta.y, index == 0 ? 354.0f : 155.0f);
         }
@@ -135,7 +136,9 @@ TEST_F(ListViewTest, JumpRefreshAndReload) {
     list_->refreshActiveCellViews();
     int refreshed = 0;
     for (const auto& [i, ref] : list_->activeCells()) {
-        refreshed += static_cast<RowCell*>(ref.get())->refreshes;
+        const auto* cell = static_cast<RowCell*>(ref.get());
+        ASSERT_NE(cell, nullptr);
+        refreshed += cell->refreshes;
     }
     EXPECT_EQ(refreshed, static_cast<int>(active));
 

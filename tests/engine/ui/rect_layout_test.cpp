@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"negative_size_is_kept",
                   {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-10, 0}, {0, 0}},
                   {5, 0, -10, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(CanvasScalerTest, MatchBlendsWidthAndHeightInLogSpace) {
     struct Case {

@@ -26,10 +26,12 @@ TEST(UiScenarioParse, ReadsEveryStepWithItsOptions) {
         "drag Canvas/List 0 -300 frames 20\n"
         "wait-closed Canvas_High/RewardLayer(Clone)\n"
         "tap-at 360 780\n"
-        "wait 1.5\n",
+        "wait 1.5\n"
+        "key confirm\n"
+        "key back\n",
         error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 6u);
+    ASSERT_EQ(steps->size(), 8u);
     const auto& s = *steps;
     EXPECT_EQ(s[0].kind, UiScenarioStep::Kind::WaitOpen);
     EXPECT_DOUBLE_EQ(s[0].seconds, 200.0);
@@ -43,6 +45,9 @@ TEST(UiScenarioParse, ReadsEveryStepWithItsOptions) {
     EXPECT_EQ(s[3].kind, UiScenarioStep::Kind::WaitClosed);
     EXPECT_EQ(s[4].point, glm::vec2(360.0f, 780.0f));
     EXPECT_DOUBLE_EQ(s[5].seconds, 1.5);
+    EXPECT_EQ(s[6].kind, UiScenarioStep::Kind::Key);
+    EXPECT_TRUE(s[6].keys.confirm && !s[6].keys.back);
+    EXPECT_TRUE(s[7].keys.back && !s[7].keys.confirm);
 }
 
 TEST(UiScenarioParse, NamesTheBadLine) {
@@ -54,6 +59,7 @@ TEST(UiScenarioParse, NamesTheBadLine) {
         {"wait -1\n", "line 1: wait needs a number of seconds"},
         {"tap A timeout\n", "line 1: unexpected \"timeout\""},
         {"tap A frames 3\n", "line 1: unexpected \"frames\""},
+        {"key enter\n", "line 1: key needs confirm or back"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;
@@ -181,6 +187,20 @@ TEST_F(UiScenarioRun, ADragScrollsAListAndThePassthroughFillsTheGaps) {
     run(30);
     EXPECT_TRUE(s.finished());
     EXPECT_NEAR(scroll->scrollOffset().y, 400.0f, 30.0f);
+}
+
+// The scenario's own keys and the passthrough's (the window's) both reach the frame they were pressed for.
+TEST_F(UiScenarioRun, KeysComeFromTheScenarioAndThePassthrough) {
+    input::ScriptedInput window;
+    window.wait(2).back();
+    play("key confirm\nwait 1\n", &window);
+    std::vector<std::pair<bool, bool>> frames;
+    for (int i = 0; i < 4; ++i) {
+        run(1);
+        frames.emplace_back(input::Input::confirmPressed(), input::Input::backPressed());
+    }
+    EXPECT_EQ(frames, (std::vector<std::pair<bool, bool>>{
+                          {true, false}, {false, false}, {false, false}, {false, true}}));
 }
 
 TEST_F(UiScenarioRun, DoubleStarFindsAnObjectUnderAnyParent) {

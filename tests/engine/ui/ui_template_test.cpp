@@ -69,24 +69,31 @@ TEST_F(UiTemplateTest, TemplatesSetEveryKindOfUiField) {
     ASSERT_NE(layer, nullptr);
 
     auto* image = layer->findChild("Back")->getComponent<Image>();
+    ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->sprite, "btn_back");
     EXPECT_EQ(image->type, Image::Type::Filled);
     EXPECT_EQ(image->fillMethod, FillMethod::Horizontal);
     EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
     EXPECT_NEAR(image->color.a, 128.0f / 255.0f, 1e-3f);
     auto* text = layer->findChild("Title")->getComponent<Text>();
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->alignment, engine::text::TextAnchor::MiddleCenter);
     EXPECT_FALSE(text->wrap);
 
     UiSystem::layout();
-    const UiRect back = layer->findChild("Back")->getComponent<RectTransform>()->canvasRect();
-    EXPECT_EQ(back, (UiRect{20, 1560 - 100, 120, 80}));
+    const auto* backRect = layer->findChild("Back")->getComponent<RectTransform>();
+    ASSERT_NE(backRect, nullptr);
+    EXPECT_EQ(backRect->canvasRect(), (UiRect{20, 1560 - 100, 120, 80}));
     tap({60, 60});
-    EXPECT_EQ(layer->getComponent<BackCounter>()->backs, 1) << "the template's action ran on the layer";
+    const auto* counter = layer->getComponent<BackCounter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->backs, 1) << "the template's action ran on the layer";
 
     // The toggles found their group inside the clone, not the template's.
     auto* tab0 = layer->findChild("Tabs/Tab0")->getComponent<Toggle>();
     auto* tab1 = layer->findChild("Tabs/Tab1")->getComponent<Toggle>();
+    ASSERT_NE(tab0, nullptr);
+    ASSERT_NE(tab1, nullptr);
     EXPECT_EQ(tab0->group.get(), layer->findChild("Tabs")->getComponent<ToggleGroup>());
     tap({360 + 100, 1560 - (780 - 300)});
     EXPECT_TRUE(tab1->isOn);
@@ -94,7 +101,9 @@ TEST_F(UiTemplateTest, TemplatesSetEveryKindOfUiField) {
 
     // A second instance is independent of the first.
     GameObject* second = engine::instantiate(tpl, safeArea_);
-    EXPECT_TRUE(second->findChild("Tabs/Tab0")->getComponent<Toggle>()->isOn);
+    const auto* secondTab0 = second->findChild("Tabs/Tab0")->getComponent<Toggle>();
+    ASSERT_NE(secondTab0, nullptr);
+    EXPECT_TRUE(secondTab0->isOn);
     EXPECT_TRUE(tab1->isOn);
 }
 

@@ -22,6 +22,7 @@ TEST_F(UiTweensTest, FadesReachTheDrawnColourAndDieWithTheirObject) {
     auto* group = panel->addComponent<CanvasGroup>();
     GameObject* icon = box("Icon", panel, {0, 0}, {50, 50});
     auto* image = icon->getComponent<Image>();
+    ASSERT_NE(image, nullptr);
     image->color = {1.0f, 0.5f, 0.0f, 1.0f};
     fadeTo(tweens_, *image, 0.0f, 1.0f).setEase(Ease::Linear);
     fadeTo(tweens_, *group, 0.5f, 1.0f).setEase(Ease::Linear);

@@ -39,6 +39,7 @@
 #include "game/ui/LevelScreens.h"
 #include "game/ui/ToastScript.h"
 #include "tests/support/GameTestEnvironment.h"
+#include "tests/support/Live.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll {
@@ -162,7 +163,8 @@ TEST_F(AdScreens, TheWaitingRingEmptiesAndClosesItself) {
     AdiWaitingLayer* layer = AdiWaitingLayer::Instance();
     ASSERT_NE(layer, nullptr);
     run(30);
-    EXPECT_NEAR(layer->aniImage.get()->fillAmount, 0.5f, 0.05f);
+    ASSERT_TRUE(layer->aniImage);
+    EXPECT_NEAR(live(layer->aniImage).fillAmount, 0.5f, 0.05f);
     run(40);
     EXPECT_EQ(AdiWaitingLayer::Instance(), nullptr);
     EXPECT_EQ(closed, 1);
@@ -191,7 +193,8 @@ TEST_F(AdScreens, HouseAdsFollowTheAdSideAndATapEntersTheSong) {
     ASSERT_NE(view, nullptr);
     const int promoted = view->songId;
     EXPECT_TRUE(promoted == 1002 || promoted == 1003);
-    EXPECT_EQ(view->title.get()->text, SongListEntity::getInstance().getDataBySongId(promoted)->name);
+    ASSERT_TRUE(view->title);
+    EXPECT_EQ(live(view->title).text, SongListEntity::getInstance().getDataBySongId(promoted)->name);
     view->OnClickAd();
     EXPECT_EQ(taps->clicks, std::vector<std::string>{"bannerAd"});
     EXPECT_EQ(host->songs, std::vector<int>{promoted});
@@ -260,9 +263,10 @@ TEST_F(AdScreens, EveryPanelActionWorks) {
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 3500000000LL);
     gm->onClickHuaZhi();
     EXPECT_EQ(PlatformUtil::getInstance()->getTotalRam(), 5000000000LL);
-    EXPECT_FALSE(gm->text_huazhi.get()->text.empty());
+    ASSERT_TRUE(gm->text_huazhi);
+    EXPECT_FALSE(live(gm->text_huazhi).text.empty());
     gm->onClickMusicSpeed(1.5f);
-    EXPECT_EQ(AudioScript::getAudioScript()->m_musicPlayer.get()->pitch(), 1.5f);
+    EXPECT_EQ(live(AudioScript::getAudioScript()->m_musicPlayer).pitch(), 1.5f);
     // The wipe: every preference and every file directly in the download folder, not the folder.
     const auto downloads = data.path() / "download";
     std::filesystem::create_directories(downloads / "keep");

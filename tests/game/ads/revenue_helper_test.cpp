@@ -36,6 +36,7 @@ TEST_F(Revenue, RunningTotalsFireAtTheirThresholdAndStartAgain) {
     impression(0.004);
     ASSERT_EQ(recorder->count(recorder->firebase, "Total_Ads_Revenue_001"), 1u);
     const Recorded* fired = recorder->last(recorder->firebase, "Total_Ads_Revenue_001");
+    ASSERT_NE(fired, nullptr);
     EXPECT_NEAR(std::get<double>(fired->get("value")), 0.012, 1e-12);
     EXPECT_EQ(std::get<std::string>(fired->get("currency")), "USD");
     EXPECT_EQ(recorder->count(recorder->adjust, "total_ads_revenue_001"), 1u);
@@ -92,6 +93,7 @@ TEST_F(Revenue, EachImpressionIsReportedToEveryService) {
     EXPECT_EQ(recorder->count(recorder->facebook, "AdImpression"), 2u);
     EXPECT_EQ(recorder->count(recorder->adjust, "ad_impression_value"), 2u);
     const Recorded* value = recorder->last(recorder->firebase, "ad_impression_value");
+    ASSERT_NE(value, nullptr);
     EXPECT_EQ(std::get<std::string>(value->get("ad_platform")), "max");
     EXPECT_EQ(std::get<double>(value->get("value")), 0.002);
 }

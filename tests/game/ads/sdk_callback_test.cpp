@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandlerCase{"UnknownKind", R"({"type":5,"adType":"holoAd"})", {}},
         HandlerCase{"TypeAsText", R"({"type":" 0 "})", {"ad_mediation_init_success"}},
         HandlerCase{"TypeFraction", R"({"type":0.5})", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Messages that are not what the bridge sends: each is dropped or read with defaults, nothing breaks.
 TEST_F(SdkMessages, MalformedMessagesAreDroppedOrReadWithDefaults) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -20,6 +20,7 @@
 #include "engine/scene/Resources.h"
 #include "engine/storage/Preferences.h"
 #include "game/resources/ResourceManager.h"
+#include "tests/support/Live.h"
 
 namespace arcroll {
 namespace {
@@ -98,13 +99,15 @@ TEST_F(AudioScriptTest, CreatedOnceOnAPersistentObjectWithItsVoicesAndStoredVolu
     AudioScript* a = AudioScript::getAudioScript();
     EXPECT_EQ(a, AudioScript::getAudioScript());
     EXPECT_EQ(a->gameObject()->name(), "Audio");
-    EXPECT_EQ(a->m_musicPlayer.get()->gameObject()->name(), "musicPlayer");
+    ASSERT_TRUE(a->m_musicPlayer);
+    EXPECT_EQ(live(a->m_musicPlayer).gameObject()->name(), "musicPlayer");
     EXPECT_TRUE(music().loop());
     EXPECT_FLOAT_EQ(music().volume(), 0.4f);
     ASSERT_EQ(a->m_soundPlayer.size(), 1u);
-    EXPECT_EQ(a->m_soundPlayer[0].get()->gameObject()->name(), "soundPlayer");
-    EXPECT_FALSE(a->m_soundPlayer[0].get()->loop());
-    EXPECT_FLOAT_EQ(a->m_soundPlayer[0].get()->volume(), 0.7f);
+    ASSERT_TRUE(a->m_soundPlayer[0]);
+    EXPECT_EQ(live(a->m_soundPlayer[0]).gameObject()->name(), "soundPlayer");
+    EXPECT_FALSE(live(a->m_soundPlayer[0]).loop());
+    EXPECT_FLOAT_EQ(live(a->m_soundPlayer[0]).volume(), 0.7f);
 }
 
 TEST_F(AudioScriptTest, PreviewStartsHalfASecondAfterArmingAndRepeatsEachExcerptOnTheAudioClock) {
@@ -235,17 +238,17 @@ TEST_F(AudioScriptTest, EffectVoicesGrowToTheMostThatEverOverlappedAndAreReused)
     a->playSound("star1", 1.0f);
     a->playSound("diamond", 0.5f);
     ASSERT_EQ(a->m_soundPlayer.size(), 2u);
-    EXPECT_FLOAT_EQ(a->m_soundPlayer[1].get()->volume(), 0.5f);
+    EXPECT_FLOAT_EQ(live(a->m_soundPlayer[1]).volume(), 0.5f);
     a->playSound_btn();
     ASSERT_EQ(a->m_soundPlayer.size(), 3u);
     for (auto& v : a->m_soundPlayer)
-        EXPECT_TRUE(v.get()->isPlaying());
-    EXPECT_EQ(a->m_soundPlayer[2].get()->clip()->name(), "tap_btn");
+        EXPECT_TRUE(live(v).isPlaying());
+    EXPECT_EQ(live(a->m_soundPlayer[2]).clip()->name(), "tap_btn");
     for (int i = 0; i < 120; ++i)
         frame();  // every clip has ended
     a->playSound("switch_page", 1.0f);
     EXPECT_EQ(a->m_soundPlayer.size(), 3u);
-    EXPECT_EQ(a->m_soundPlayer[0].get()->clip()->name(), "switch_page");
+    EXPECT_EQ(live(a->m_soundPlayer[0]).clip()->name(), "switch_page");
 }
 
 TEST_F(AudioScriptTest, SongsHeldByTheResourceFacadePlayAsStreamedClips) {
@@ -253,7 +256,10 @@ TEST_F(AudioScriptTest, SongsHeldByTheResourceFacadePlayAsStreamedClips) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>();
     std::ifstream in(std::filesystem::path(ARCROLL_GENERATED_DIR) / "songs" / "Songs" / "1002.mp3",
                      std::ios::binary);
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string songBytes = read.str();
+    bytes->assign(songBytes.begin(), songBytes.end());
     ASSERT_FALSE(bytes->empty());
     ResourceManager::Instance()->loadedAudio["Songs/1002.mp3"] =
         engine::AudioClip::songFromMemory("Songs/1002.mp3", std::move(bytes));

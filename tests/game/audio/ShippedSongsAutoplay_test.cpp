@@ -69,8 +69,8 @@ TEST_P(ShippedSongAutoplay, ClearsTheWholeSongWithoutAMiss) {
 
 INSTANTIATE_TEST_SUITE_P(EverySong, ShippedSongAutoplay,
                          ::testing::Values(1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& instance) {
+                             return std::to_string(instance.param);
                          });
 
 }  // namespace

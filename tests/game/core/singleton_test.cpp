@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/core/MonoSingleton.h"
+#include "tests/support/Live.h"
 
 using namespace arcroll;
 
@@ -70,7 +71,7 @@ TEST_F(MonoSingletonTest, ADestroyedInstanceIsReplacedAndInitialisedAgain) {
     using S = Service<3>;
     S::forget();
     engine::Ref<S> old(S::Instance());
-    engine::destroy(old.get()->gameObject());
+    engine::destroy(live(old).gameObject());
     EXPECT_FALSE(old);
     S* fresh = S::Instance();  // same frame: the old one is already gone for everyone
     EXPECT_NE(fresh, nullptr);

@@ -172,10 +172,14 @@ TEST_F(TableParserTest, GridIsIndexedByColumnThenRowWithAnEmptyLastRow) {
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->columns(), 4);  // three cells on line 2, plus one
     EXPECT_EQ(grid->rows(), 4);     // four non-empty lines
-    ASSERT_TRUE(grid->Get(1, 0));
-    EXPECT_EQ(*grid->Get(1, 0), "English");
-    EXPECT_EQ(*grid->Get(2, 1), "\"Hallo\"") << "doubled quotes collapse, outer quotes stay";
-    EXPECT_EQ(*grid->Get(0, 2), "bye");
+    // A missing cell reads as "(null)", which no expected text is.
+    const auto cell = [&](int column, int row) {
+        const std::string* text = grid->Get(column, row);
+        return text ? *text : std::string("(null)");
+    };
+    EXPECT_EQ(cell(1, 0), "English");
+    EXPECT_EQ(cell(2, 1), "\"Hallo\"") << "doubled quotes collapse, outer quotes stay";
+    EXPECT_EQ(cell(0, 2), "bye");
     EXPECT_EQ(grid->Get(2, 2), nullptr) << "a short line leaves its remaining cells null";
     for (int c = 0; c < grid->columns(); ++c) {
         EXPECT_EQ(grid->Get(c, 3), nullptr);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,11 @@ protected:
 // The world point in the middle of a mesh's middle triangle: on its surface, unlike
 // the centre of an arch's bounds, which lies in the ring's hole.
 inline glm::vec3 surfacePoint(const engine::GameObject& o) {
-    const auto& mesh = *o.getComponent<engine::render::MeshFilter>()->mesh;
+    const auto* filter = o.getComponent<engine::render::MeshFilter>();
+    if (!filter || !filter->mesh) {
+        throw std::invalid_argument(o.name() + " has no mesh");
+    }
+    const auto& mesh = *filter->mesh;
     const std::size_t t = (mesh.triangles().size() / 3 / 2) * 3;
     const glm::vec3 local = (mesh.vertices()[mesh.triangles()[t]] + mesh.vertices()[mesh.triangles()[t + 1]] +
                              mesh.vertices()[mesh.triangles()[t + 2]]) /

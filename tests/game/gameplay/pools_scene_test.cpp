@@ -196,7 +196,9 @@ TEST(Templates, EveryGameplayTemplateLoads) {
     }
     auto layer = engine::Resources::load<engine::Template>("Prefabs/Layers/GameLayer");
     ASSERT_TRUE(layer);
-    EXPECT_GE(layer->root()->getComponent<GameLayer>()->listColors.size(), 4u);
+    const auto* gameLayer = layer->root()->getComponent<GameLayer>();
+    ASSERT_NE(gameLayer, nullptr);
+    EXPECT_GE(gameLayer->listColors.size(), 4u);
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ TEST(Spawner, TutorialShowsArrowsOnTheFirstTenArches) {
             EXPECT_EQ(static_cast<bool>(els[i]->_arrowObj), i < 10) << i;
         }
         engine::GameObject* arrow = els[0]->_arrowObj.get();
+        ASSERT_NE(arrow, nullptr);
         EXPECT_EQ(arrow->transform()->localPosition(), glm::vec3(0, 3, 0));
         EXPECT_NEAR(arrow->transform()->localEulerZ(), 180.0f, 1e-3);
     }

@@ -181,8 +181,8 @@ TEST_F(CdnComponents, SongDownloadFollowsTheSignedUrlAndRequestsReportTheirText)
     EXPECT_FALSE(fs::exists(down->savePath + "404.temp"));
 
     std::map<std::string, std::pair<bool, std::string>> answers;
-    auto answer = [&](std::string key) {
-        return [&answers, key](bool ok, const std::string& t) { answers[key] = {ok, t}; };
+    auto answer = [&](std::string name) {
+        return [&answers, name](bool ok, const std::string& t) { answers[name] = {ok, t}; };
     };
     http->reqGet(nginx.baseUrl() + "/hello.txt", answer("get"));
     http->reqPost(nginx.baseUrl() + "/post", "{}", answer("post"));

@@ -30,6 +30,7 @@
 #include "game/ui/SongLayer.h"
 #include "tests/game/startup/StartupFixture.h"
 #include "tests/support/AnalyticsReceiver.h"
+#include "tests/support/Live.h"
 
 using namespace arcroll;
 using namespace arcroll::testsupport;
@@ -132,9 +133,9 @@ public:
     // CPU allows, so on a busy machine a wait also lasts at least kMinWait of real time.
     bool until(const std::function<bool()>& done, double seconds) {
         const auto start = std::chrono::steady_clock::now();
-        const int frames = static_cast<int>(seconds / kStep);
+        const int steps = static_cast<int>(seconds / kStep);
         for (int i = 0; !done(); ++i) {
-            if (i >= frames && std::chrono::steady_clock::now() - start >= kMinWait) {
+            if (i >= steps && std::chrono::steady_clock::now() - start >= kMinWait) {
                 return false;
             }
             frame();
@@ -229,7 +230,7 @@ TEST_P(FirstSession, GuideSongResultsSongListSongReplayThenTheLoadingScreenNextT
         MainLayer* main = MainLayer::Instance();
         ASSERT_NE(main->songLayer.get(), nullptr);
         EXPECT_EQ(LayerManager::curShowLayer, Consts::Layer::MainLayer);
-        EXPECT_EQ(main->top.get()->text_diamond.get()->text, std::to_string(GameData::getMyDiamond()));
+        EXPECT_EQ(live(live(main->top).text_diamond).text, std::to_string(GameData::getMyDiamond()));
         // The results screen closed before the main screen looked: the first day's reward is offered.
         EXPECT_NE(DailyLoginLayer::Instance(), nullptr);
 
@@ -237,7 +238,7 @@ TEST_P(FirstSession, GuideSongResultsSongListSongReplayThenTheLoadingScreenNextT
         SongItem* cell = nullptr;
         ASSERT_TRUE(game.until(
             [&] {
-                for (auto* item : main->songLayer.get()->gameObject()->getComponentsInChildren<SongItem>()) {
+                for (auto* item : live(main->songLayer).gameObject()->getComponentsInChildren<SongItem>()) {
                     if (item->songData.id == 1003) {
                         cell = item;
                     }
@@ -283,14 +284,14 @@ TEST_P(FirstSession, GuideSongResultsSongListSongReplayThenTheLoadingScreenNextT
         ASSERT_TRUE(game.until([] { return MainLayer::Instance() != nullptr; }, 15.0));
         EXPECT_EQ(progress(), kept);
         TopPanel* top = MainLayer::Instance()->top.get();
-        EXPECT_EQ(top->text_star.get()->text, std::to_string(kept.stars));
-        EXPECT_EQ(top->text_diamond.get()->text, std::to_string(kept.diamonds));
+        EXPECT_EQ(live(top->text_star).text, std::to_string(kept.stars));
+        EXPECT_EQ(live(top->text_diamond).text, std::to_string(kept.diamonds));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FirstSession, ::testing::Values(Display::Headless, Display::Window),
-                         [](const auto& info) {
-                             return info.param == Display::Window ? "Window" : "Headless";
+                         [](const auto& instance) {
+                             return instance.param == Display::Window ? "Window" : "Headless";
                          });
 
 }  // namespace

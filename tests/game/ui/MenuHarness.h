@@ -29,6 +29,7 @@
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
 #include "game/music/MyMusicShelf.h"
+#include "game/music/OwnSongFiles.h"
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
@@ -98,6 +99,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(env_.ready());
         music::MyMusicShelf::reset(dir_);
+        music::installOwnSongs();
         engine::EngineOptions options;
         options.fixedStep = kMenuStep;
         engine_ = std::make_unique<engine::Engine>(clock_, options);

@@ -7,6 +7,7 @@
 #include "game/ui/DailyLoginLayer.h"
 #include "game/ui/MainLayer.h"
 #include "game/ui/RewardLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -23,14 +24,14 @@ protected:
     }
     static DailyLoginRewardItem* tile(int id) {
         for (const auto& ref : DailyLoginLayer::Instance()->tiles()) {
-            if (ref.get() && ref.get()->id() == id) {
+            if (ref.get() && live(ref).id() == id) {
                 return ref.get();
             }
         }
         return nullptr;
     }
     static bool shown(const engine::Ref<engine::GameObject>& obj) {
-        return obj.get() && obj.get()->activeSelf();
+        return obj.get() && live(obj).activeSelf();
     }
     // The ids of the claimed tiles and of today's.
     static std::pair<std::vector<int>, std::vector<int>> marks() {
@@ -71,7 +72,7 @@ TEST_F(DailyLogin, TodaysTileFollowsTheClaimsOverTheCycleAndAfterItWraps) {
         const auto [claimed, today] = marks();
         EXPECT_EQ(claimed, c.claimed) << c.claims << " claims";
         EXPECT_EQ(today, std::vector<int>{c.today}) << c.claims << " claims";
-        EXPECT_EQ(DailyLoginLayer::Instance()->dayTxt.get()->text, std::to_string(c.claims));
+        EXPECT_EQ(live(DailyLoginLayer::Instance()->dayTxt).text, std::to_string(c.claims));
         DailyLoginLayer::Instance()->mIsClose = true;
         DailyLoginLayer::Instance()->Close();
         run(2);
@@ -83,8 +84,8 @@ TEST_F(DailyLogin, ClaimingTodayGrantsThroughThePopupThenBothClose) {
     GameData::changeMyDiamond(10);
     ASSERT_NE(openPopup(), nullptr);
     EXPECT_EQ(tile(1)->count(), 50);
-    EXPECT_EQ(tile(1)->descTxt.get()->text, "x50");
-    EXPECT_EQ(tile(7)->iconImg.get()->sprite, "icon_gq");
+    EXPECT_EQ(live(tile(1)->descTxt).text, "x50");
+    EXPECT_EQ(live(tile(7)->iconImg).sprite, "icon_gq");
 
     // Other days, and closing before the claim, do nothing.
     tile(3)->OnClick();
@@ -95,8 +96,8 @@ TEST_F(DailyLogin, ClaimingTodayGrantsThroughThePopupThenBothClose) {
     EXPECT_TRUE(DailyLoginState::IsDue());
 
     // The tile's own button, as a tap presses it.
-    ASSERT_EQ(tile(1)->rewardBtn.get()->gameObject(), tile(1)->gameObject());
-    tile(1)->rewardBtn.get()->press();
+    ASSERT_EQ(live(tile(1)->rewardBtn).gameObject(), tile(1)->gameObject());
+    live(tile(1)->rewardBtn).press();
     run(2);
     ASSERT_NE(RewardLayer::Instance(), nullptr);
     EXPECT_EQ(GameData::getMyDiamond(), 60);
@@ -169,7 +170,7 @@ TEST_F(DailyLogin, TheMainScreenOffersTheDayOnLaunchAndAfterTheResultsOnly) {
     run(1);
     // The top bar shows the day's diamonds at once.
     EXPECT_EQ(GameData::getMyDiamond(), before + 50);
-    EXPECT_EQ(MainLayer::Instance()->top.get()->text_diamond.get()->text, std::to_string(before + 50));
+    EXPECT_EQ(live(live(MainLayer::Instance()->top).text_diamond).text, std::to_string(before + 50));
     closeRewardPopup();
     EXPECT_EQ(DailyLoginLayer::Instance(), nullptr);
 
@@ -185,21 +186,21 @@ TEST_F(DailyLogin, TheMainScreenOffersTheDayOnLaunchAndAfterTheResultsOnly) {
     MainLayer::Instance()->gameObject()->setActive(true);
     run(2);
     ASSERT_NE(DailyLoginLayer::Instance(), nullptr);
-    EXPECT_TRUE(tile(2)->effectRoot.get()->activeSelf());
+    EXPECT_TRUE(live(tile(2)->effectRoot).activeSelf());
 }
 
 TEST_F(DailyLogin, TheCountdownRunsToTheNextLocalMidnightAndWraps) {
     setClock(2026, 12, 26, 0, 0, 1);
     ASSERT_NE(openPopup(), nullptr);
     const std::string& text =
-        DailyLoginDataManager::Instance() ? DailyLoginLayer::Instance()->timeTxt.get()->text : std::string();
+        DailyLoginDataManager::Instance() ? live(DailyLoginLayer::Instance()->timeTxt).text : std::string();
     EXPECT_TRUE(text.ends_with("  23:59:59")) << text;
     setClock(2026, 12, 26, 23, 58, 30);
     run(1);
-    EXPECT_TRUE(DailyLoginLayer::Instance()->timeTxt.get()->text.ends_with("  00:01:30"));
+    EXPECT_TRUE(live(DailyLoginLayer::Instance()->timeTxt).text.ends_with("  00:01:30"));
     setClock(2026, 12, 27, 0, 0, 1);
     run(1);
-    EXPECT_TRUE(DailyLoginLayer::Instance()->timeTxt.get()->text.ends_with("  23:59:59"));
+    EXPECT_TRUE(live(DailyLoginLayer::Instance()->timeTxt).text.ends_with("  23:59:59"));
 }
 
 // A kill at any write of the claim leaves the day, its count and the diamonds all stored or none.
@@ -227,11 +228,11 @@ TEST_F(DailyLogin, AKillDuringTheClaimLeavesAllOfItOrNone) {
 
 class AccrualRow : public DailyLogin {
 protected:
-    static AccrualLoginRewards* row() { return DailyLoginLayer::Instance()->accrualRewards.get(); }
+    static AccrualLoginRewards* row() { return &live(DailyLoginLayer::Instance()->accrualRewards); }
     static std::vector<int> shownValues() {
         std::vector<int> values;
         for (const auto& ref : row()->accrualRewardLst) {
-            values.push_back(ref.get()->data().accrualValue);
+            values.push_back(live(ref).data().accrualValue);
         }
         return values;
     }
@@ -290,12 +291,12 @@ TEST_F(AccrualRow, AReachedMilestoneIsClaimedOnceAndThePageStays) {
     GameData::SetDailyLoginDay(3);
     ASSERT_NE(openPopup(), nullptr);
     EXPECT_EQ(shownValues(), (std::vector<int>{2, 4, 6, 8, 10}));
-    AccrualRewardItem* two = row()->accrualRewardLst[0].get();
-    AccrualRewardItem* four = row()->accrualRewardLst[1].get();
+    AccrualRewardItem* two = &live(row()->accrualRewardLst[0]);
+    AccrualRewardItem* four = &live(row()->accrualRewardLst[1]);
     EXPECT_TRUE(two->isCanClick());
-    EXPECT_EQ(two->txt_AccrualValue.get()->color, (engine::Color{1.0f, 240.0f / 255.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(live(two->txt_AccrualValue).color, (engine::Color{1.0f, 240.0f / 255.0f, 0.0f, 1.0f}));
     EXPECT_FALSE(four->isCanClick());
-    EXPECT_EQ(four->txt_AccrualValue.get()->color, engine::Color::white());
+    EXPECT_EQ(live(four->txt_AccrualValue).color, engine::Color::white());
     four->OnClick();
     EXPECT_EQ(RewardLayer::Instance(), nullptr);
 
@@ -310,8 +311,8 @@ TEST_F(AccrualRow, AReachedMilestoneIsClaimedOnceAndThePageStays) {
     closeRewardPopup();
     ASSERT_NE(DailyLoginLayer::Instance(), nullptr);  // today's reward still unclaimed
     EXPECT_EQ(row()->curMinIndex, 0);
-    EXPECT_TRUE(two->obj_open.get()->activeSelf());
-    EXPECT_FALSE(two->obj_close.get()->activeSelf());
+    EXPECT_TRUE(live(two->obj_open).activeSelf());
+    EXPECT_FALSE(live(two->obj_close).activeSelf());
 }
 
 TEST_F(AccrualRow, ClaimingTheLastMilestoneOfAPageTurnsIt) {
@@ -319,19 +320,19 @@ TEST_F(AccrualRow, ClaimingTheLastMilestoneOfAPageTurnsIt) {
     claimUpTo(8);
     ASSERT_NE(openPopup(), nullptr);
     EXPECT_EQ(shownValues(), (std::vector<int>{2, 4, 6, 8, 10}));
-    row()->accrualRewardLst[4].get()->OnClick();
+    live(row()->accrualRewardLst[4]).OnClick();
     run(2);
     ASSERT_NE(RewardLayer::Instance(), nullptr);
     closeRewardPopup();
     // The next page slides in over a second, then the shown row holds it.
     EXPECT_EQ(row()->curMinIndex, 5);
-    EXPECT_TRUE(row()->aniRewardRoot.get()->gameObject()->activeSelf());
-    EXPECT_EQ(row()->aniAccrualRewardLst[0].get()->data().accrualValue, 12);
+    EXPECT_TRUE(live(row()->aniRewardRoot).gameObject()->activeSelf());
+    EXPECT_EQ(live(row()->aniAccrualRewardLst[0]).data().accrualValue, 12);
     runSeconds(1.3);
     EXPECT_EQ(shownValues(), (std::vector<int>{12, 14, 16, 18, 20}));
-    EXPECT_FALSE(row()->aniRewardRoot.get()->gameObject()->activeSelf());
-    EXPECT_EQ(row()->showRewardRoot.get()->localPosition(), row()->initShowRootPos);
-    EXPECT_EQ(row()->sliced.get()->fillAmount, 0.0f);  // 10 claims, the first tile of the page is 12
+    EXPECT_FALSE(live(row()->aniRewardRoot).gameObject()->activeSelf());
+    EXPECT_EQ(live(row()->showRewardRoot).localPosition(), row()->initShowRootPos);
+    EXPECT_EQ(live(row()->sliced).fillAmount, 0.0f);  // 10 claims, the first tile of the page is 12
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "game/data/RandomUtil.h"
 #include "game/ui/KeyCollectLayer.h"
 #include "game/ui/RewardLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -26,21 +27,21 @@ protected:
         run(2);
         return layer;
     }
-    static KeyRewardItem* chest(int i) { return KeyCollectLayer::Instance()->chests().at(i).get(); }
+    static KeyRewardItem* chest(int i) { return &live(KeyCollectLayer::Instance()->chests().at(i)); }
     static bool on(const engine::GameObject* o) { return o && o->activeSelf(); }
     // Which bar shows: "normal", "offer" or "way out" (or what mix of them).
     static std::string bars() {
         KeyCollectLayer* l = KeyCollectLayer::Instance();
         std::string s;
         s += on(l->commonRoot.get()) ? "normal" : "";
-        s += on(l->adRoot.get() ? l->adRoot.get()->gameObject() : nullptr) ? "offer" : "";
+        s += on(l->adRoot.get() ? live(l->adRoot).gameObject() : nullptr) ? "offer" : "";
         s += on(l->nextRoot.get()) ? "way out" : "";
         return s;
     }
     static std::vector<std::string> keySprites() {
         std::vector<std::string> out;
         for (const auto& key : KeyCollectLayer::Instance()->KeyLst) {
-            out.push_back(key.get()->sprite);
+            out.push_back(live(key).sprite);
         }
         return out;
     }
@@ -82,8 +83,8 @@ TEST_F(KeyChests, NineChestsTakeTheThreeKeysAndTwoRefillsThenOnlyTheWayOutIsLeft
         openChest(i);
         EXPECT_TRUE(chest(i)->isRewardClick);
         EXPECT_FALSE(on(chest(i)->mask.get())) << i;
-        EXPECT_TRUE(on(chest(i)->item.get()->gameObject())) << i;
-        EXPECT_EQ(chest(i)->chestImg.get()->sprite, "chest_open");
+        EXPECT_TRUE(on(live(chest(i)->item).gameObject())) << i;
+        EXPECT_EQ(live(chest(i)->chestImg).sprite, "chest_open");
         drawn.insert(chest(i)->reward().get());
         EXPECT_EQ(bars(), expectedBars[static_cast<std::size_t>(i)]) << "after chest " << i + 1;
         if (i == 0) {
@@ -91,7 +92,7 @@ TEST_F(KeyChests, NineChestsTakeTheThreeKeysAndTwoRefillsThenOnlyTheWayOutIsLeft
         }
         if (bars() == "offer") {
             EXPECT_EQ(keySprites(), (std::vector<std::string>{"icn_ys_wxz", "icn_ys_wxz", "icn_ys_wxz"}));
-            KeyCollectLayer::Instance()->adBtn.get()->press();  // no ads: granted at once
+            live(KeyCollectLayer::Instance()->adBtn).press();  // no ads: granted at once
             EXPECT_EQ(KeyCollectLayer::Instance()->KeyCnt(), 3);
             EXPECT_EQ(bars(), "normal");
         }
@@ -106,7 +107,7 @@ TEST_F(KeyChests, NineChestsTakeTheThreeKeysAndTwoRefillsThenOnlyTheWayOutIsLeft
     EXPECT_EQ(GameData::KeyCnt(), 0);
     EXPECT_TRUE(GameData::IsFirstOpenKeyReward());
 
-    KeyCollectLayer::Instance()->nextBtn.get()->press();
+    live(KeyCollectLayer::Instance()->nextBtn).press();
     run(2);
     EXPECT_EQ(KeyCollectLayer::Instance(), nullptr);
 }
@@ -120,7 +121,7 @@ TEST_F(KeyChests, WithoutAKeyAChestStaysShutAndSaysSo) {
     chest(5)->OnClick();
     run(2);
     EXPECT_FALSE(chest(5)->isRewardClick);
-    EXPECT_EQ(chest(5)->chestImg.get()->sprite, "chest_close");
+    EXPECT_EQ(live(chest(5)->chestImg).sprite, "chest_close");
     EXPECT_EQ(GameData::getMyDiamond(), diamonds);
     EXPECT_TRUE(toastShown(LanguagesManager::Instance()->Name("3 more keys needed")));
     // An opened chest ignores taps.
@@ -135,13 +136,13 @@ TEST_F(KeyChests, TheFirstVisitEverDrawsByItsOwnScheduleAndLaterVisitsByTheUsual
     ASSERT_NE(openChests(), nullptr);
     EXPECT_FLOAT_EQ(KeyCollectLayer::Instance()->pool()->CurrentWeights().at(0), 0.3f);  // rate_0
     // Closed without a chest opened: the visit spent nothing, it is still the first.
-    KeyCollectLayer::Instance()->closeBtn.get()->press();
+    live(KeyCollectLayer::Instance()->closeBtn).press();
     run(2);
     EXPECT_FALSE(GameData::IsFirstOpenKeyReward());
     ASSERT_NE(openChests(), nullptr);
     openChest(0);
     EXPECT_TRUE(GameData::IsFirstOpenKeyReward());
-    KeyCollectLayer::Instance()->closeBtn.get()->press();
+    live(KeyCollectLayer::Instance()->closeBtn).press();
     run(2);
     ASSERT_NE(openChests(), nullptr);
     EXPECT_FLOAT_EQ(KeyCollectLayer::Instance()->pool()->CurrentWeights().at(0), 0.03f);  // rate
@@ -155,7 +156,7 @@ TEST_F(KeyChests, TheBigRewardAlsoOpensTheRewardPopupASecondLaterAndAnUnlockedSo
     // The nine chests draw every row once, the big one among them.
     for (int i = 0; i < 9; ++i) {
         if (KeyCollectLayer::Instance()->KeyCnt() == 0) {
-            KeyCollectLayer::Instance()->adBtn.get()->press();
+            live(KeyCollectLayer::Instance()->adBtn).press();
         }
         const int diamonds = GameData::getMyDiamond();
         chest(i)->OnClick();
@@ -165,8 +166,8 @@ TEST_F(KeyChests, TheBigRewardAlsoOpensTheRewardPopupASecondLaterAndAnUnlockedSo
             runSeconds(1.1);
             continue;
         }
-        EXPECT_EQ(GameData::getMyDiamond(), diamonds + 1000);            // granted at once
-        EXPECT_EQ(chest(i)->item.get()->text_desc.get()->text, "+200");  // what the chest reads
+        EXPECT_EQ(GameData::getMyDiamond(), diamonds + 1000);          // granted at once
+        EXPECT_EQ(live(live(chest(i)->item).text_desc).text, "+200");  // what the chest reads
         EXPECT_EQ(RewardLayer::Instance(), nullptr);
         runSeconds(1.0);
         ASSERT_NE(RewardLayer::Instance(), nullptr);
@@ -214,14 +215,14 @@ TEST_F(KeyChests, TheResultsScreenOpensTheChestsAtTheEndOfItsShowWhenThreeKeysAr
         for (int frame = 0; frame < 60 * 12 && !opened; ++frame) {
             this->run();
             opened = KeyCollectLayer::Instance() != nullptr;
-            if (RewardLayer* popup = RewardLayer::Instance(); popup && popup->btn_close.get()->activeSelf()) {
+            if (RewardLayer* popup = RewardLayer::Instance(); popup && live(popup->btn_close).activeSelf()) {
                 popup->onClickClose();
             }
         }
         EXPECT_EQ(opened, c.opens) << c.keysBefore << " keys, key in run " << c.keyInRun;
         if (opened) {
             EXPECT_EQ(GameData::KeyCnt(), c.keysBefore + 1);  // spent with the first chest, not before
-            KeyCollectLayer::Instance()->closeBtn.get()->press();
+            live(KeyCollectLayer::Instance()->closeBtn).press();
         }
         GameOverLayer::Instance()->Close();
         this->run(2);

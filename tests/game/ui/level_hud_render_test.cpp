@@ -8,6 +8,7 @@
 #include "ScreensHarness.h"
 #include "ScreensOffscreen.h"
 #include "engine/ui/BitmapFont.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -67,9 +68,10 @@ TEST_F(LevelHudRender, BallNextArchAndScoreShowWhereThePlayerLooks) {
     EXPECT_LT(archAt.y, ballAt.y - 30);
 
     // The score: the run's figure, in white, in the top part of the screen, centred.
-    auto* text = hud->txt_score.get();
+    auto* text = &live(hud->txt_score);
     EXPECT_EQ(text->text, std::to_string(level->score));
-    const engine::ui::UiRect at = text->gameObject()->getComponent<engine::ui::RectTransform>()->screenRect();
+    const engine::ui::UiRect at =
+        live(text->gameObject()->getComponent<engine::ui::RectTransform>()).screenRect();
     const float middle = (at.min().x + at.max().x) / 2.0f;
     EXPECT_NEAR(middle, kWidth / 2.0f, kWidth / 10.0f);
     EXPECT_LT(at.max().y, kHeight / 4.0f);

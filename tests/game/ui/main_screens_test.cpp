@@ -29,6 +29,7 @@
 #include "game/ui/MainLayer.h"
 #include "game/ui/WelComeLayer.h"
 #include "tests/support/GameTestEnvironment.h"
+#include "tests/support/Live.h"
 
 using namespace arcroll;
 namespace fs = std::filesystem;
@@ -92,7 +93,7 @@ protected:
         return n;
     }
     static std::string spriteOf(MainLayer& main, const char* path) {
-        engine::GameObject* obj = main.bottomTrans.get()->gameObject()->findChild(path);
+        engine::GameObject* obj = live(main.bottomTrans).gameObject()->findChild(path);
         auto* image = obj ? obj->getComponent<engine::ui::Image>() : nullptr;
         return image && image->currentSprite() ? image->sprite : std::string("<none>");
     }
@@ -124,13 +125,13 @@ TEST_F(MainScreens, LoadingBarFillsInTwelveSecondsAndOpensTheMainScreenOnce) {
     ASSERT_NE(load, nullptr);
     int shown = 0;
     for (const auto& root : load->rootLst) {
-        shown += root.get() && root.get()->activeSelf();
+        shown += root.get() && live(root).activeSelf();
     }
     EXPECT_EQ(shown, 1);
     run(6.0);
     EXPECT_NEAR(load->curProgress, 50.0f, 1.0f);
-    EXPECT_EQ(load->text_progress.get()->text, std::to_string(static_cast<int>(load->curProgress)) + "%");
-    EXPECT_NEAR(load->progress_front.get()->sizeDelta.x, load->curProgress / 100.0f * 572.0f, 0.01f);
+    EXPECT_EQ(live(load->text_progress).text, std::to_string(static_cast<int>(load->curProgress)) + "%");
+    EXPECT_NEAR(live(load->progress_front).sizeDelta.x, load->curProgress / 100.0f * 572.0f, 0.01f);
     EXPECT_EQ(MainLayer::Instance(), nullptr);
     run(6.3);
     EXPECT_NE(MainLayer::Instance(), nullptr);
@@ -157,8 +158,8 @@ TEST_F(MainScreens, AnAdLoadedEarlyCompletesTheBarAtOnce) {
     });
     bridge.join();
     run(2 * kStep);
-    EXPECT_EQ(load->text_progress.get()->text, "100%");
-    EXPECT_FLOAT_EQ(load->progress_front.get()->sizeDelta.x, 572.0f);
+    EXPECT_EQ(live(load->text_progress).text, "100%");
+    EXPECT_FLOAT_EQ(live(load->progress_front).sizeDelta.x, 572.0f);
     run(0.2);
     EXPECT_NE(MainLayer::Instance(), nullptr);
     run(1.0);
@@ -171,24 +172,24 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
     EXPECT_EQ(sounds.count("switch_page"), 0);  // the first songs tab is silent
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs_xz");
     EXPECT_EQ(spriteOf(*main, "btn_set/Image"), "icon_set");
-    EXPECT_FLOAT_EQ(main->img_song.get()->color.a, 1.0f);
-    EXPECT_FLOAT_EQ(main->img_set.get()->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(live(main->img_song).color.a, 1.0f);
+    EXPECT_FLOAT_EQ(live(main->img_set).color.a, 0.0f);
     LayerBase* songs = main->songLayer.get();
     ASSERT_NE(songs, nullptr);  // the song list, loaded into the content root
-    EXPECT_EQ(songs->gameObject()->parent(), main->childRoot.get()->gameObject());
+    EXPECT_EQ(songs->gameObject()->parent(), live(main->childRoot).gameObject());
 
     // The settings tab by its button.
-    engine::GameObject* set = main->bottomTrans.get()->gameObject()->findChild("btn_set");
+    engine::GameObject* set = live(main->bottomTrans).gameObject()->findChild("btn_set");
     set->getComponent<engine::ui::Button>()->press();
     EXPECT_EQ(sounds.count("switch_page"), 1);
     EXPECT_EQ(spriteOf(*main, "btn_set/Image"), "icon_set_xz");
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs");
-    EXPECT_FLOAT_EQ(main->img_set.get()->color.a, 1.0f);
-    EXPECT_FLOAT_EQ(main->img_song.get()->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(live(main->img_set).color.a, 1.0f);
+    EXPECT_FLOAT_EQ(live(main->img_song).color.a, 0.0f);
     ASSERT_TRUE(main->setLayer);  // the settings screen, in the content root as a tab
-    EXPECT_EQ(main->setLayer.get()->gameObject()->parent(), main->childRoot.get()->gameObject());
+    EXPECT_EQ(live(main->setLayer).gameObject()->parent(), live(main->childRoot).gameObject());
     EXPECT_FALSE(songs->gameObject()->activeSelf());
-    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 2u);
+    EXPECT_EQ(live(main->childRoot).gameObject()->childCount(), 2u);
 
     main->onClickTab(MainLayer::Shop);
     EXPECT_EQ(spriteOf(*main, "btn_shop/Image"), "sc_bn_shop_l");
@@ -199,12 +200,12 @@ TEST_F(MainScreens, TabsSwitchWithSoundAndIconsAndATabWithoutTemplateOpensNothin
     EXPECT_EQ(main->songLayer.get(), songs);    // shown again, not made anew
     EXPECT_TRUE(songs->gameObject()->activeSelf());
     EXPECT_FALSE(main->shopLayer->gameObject()->activeSelf());
-    EXPECT_FALSE(main->setLayer.get()->gameObject()->activeSelf());
-    EXPECT_EQ(main->childRoot.get()->gameObject()->childCount(), 3u);  // songs, settings and shop
+    EXPECT_FALSE(live(main->setLayer).gameObject()->activeSelf());
+    EXPECT_EQ(live(main->childRoot).gameObject()->childCount(), 3u);  // songs, settings and shop
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs_xz");
     main->onClickTab(7);  // no such tab: icons reset, nothing opens
     EXPECT_EQ(spriteOf(*main, "btn_song/Image"), "icon_songs");
-    EXPECT_FLOAT_EQ(main->img_song.get()->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(live(main->img_song).color.a, 0.0f);
 }
 
 TEST_F(MainScreens, TopBarShowsTheStoredFiguresAndFollowsChanges) {
@@ -218,22 +219,22 @@ TEST_F(MainScreens, TopBarShowsTheStoredFiguresAndFollowsChanges) {
     ASSERT_NE(main, nullptr);
     TopPanel* top = main->top.get();
     ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->text_diamond.get()->text, "120");
-    EXPECT_EQ(top->text_gold.get()->text, "45");
-    EXPECT_EQ(top->text_tili.get()->text, "7");
-    EXPECT_EQ(top->text_star.get()->text, "5");
-    EXPECT_EQ(top->text_level.get()->text, "Lv" + std::to_string(GameData::getMyLevel()));
+    EXPECT_EQ(live(top->text_diamond).text, "120");
+    EXPECT_EQ(live(top->text_gold).text, "45");
+    EXPECT_EQ(live(top->text_tili).text, "7");
+    EXPECT_EQ(live(top->text_star).text, "5");
+    EXPECT_EQ(live(top->text_level).text, "Lv" + std::to_string(GameData::getMyLevel()));
     EXPECT_GT(GameData::getMyLevel(), 1);
-    EXPECT_EQ(top->text_myName.get()->text.rfind("id_", 0), 0u);
-    const glm::vec3 diamond = top->text_diamond.get()->gameObject()->parent()->transform()->localPosition();
-    const glm::vec3 star = top->text_star.get()->gameObject()->parent()->transform()->localPosition();
+    EXPECT_EQ(live(top->text_myName).text.rfind("id_", 0), 0u);
+    const glm::vec3 diamond = live(top->text_diamond).gameObject()->parent()->transform()->localPosition();
+    const glm::vec3 star = live(top->text_star).gameObject()->parent()->transform()->localPosition();
     EXPECT_EQ(diamond, TopPanel::kDiamondGroupPosition);
     EXPECT_EQ(star, TopPanel::kStarGroupPosition);
 
     GameData::changeMyDiamond(-20);
-    EXPECT_EQ(top->text_diamond.get()->text, "100");
+    EXPECT_EQ(live(top->text_diamond).text, "100");
     GameData::changeMyGold(5);
-    EXPECT_EQ(top->text_gold.get()->text, "50");
+    EXPECT_EQ(live(top->text_gold).text, "50");
 }
 
 TEST_F(MainScreens, DailyRewardIsOfferedOnlyRightAfterTheResultsScreenClosed) {
@@ -278,7 +279,7 @@ TEST_F(MainScreens, IdleWatcherWelcomesBackAfterThirtySecondsAndCloseRestoresThe
 
     music->setVolume(1.0f);  // something raised the music meanwhile
     ads->ready = true;
-    welcome->closeBtn.get()->press();
+    live(welcome->closeBtn).press();
     run(kStep);
     EXPECT_EQ(WelComeLayer::Instance(), nullptr);
     EXPECT_FLOAT_EQ(music->volume(), 0.4f);
@@ -308,7 +309,7 @@ TEST_F(MainScreens, GuideTipCoversTheScreenUntilOk) {
     GuideLayer* guide = GuideLayer::Instance();
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->gameObject()->parent(), engine::GameObject::find("Canvas_High"));
-    EXPECT_FALSE(guide->text_tip.get()->text.empty());
+    EXPECT_FALSE(live(guide->text_tip).text.empty());
     EXPECT_NE(guide->img_tip.get(), nullptr);
     run(kStep);
     // A tap anywhere lands on the tip, not on the ready screen under it.
@@ -318,7 +319,7 @@ TEST_F(MainScreens, GuideTipCoversTheScreenUntilOk) {
         EXPECT_TRUE(hit->gameObject()->isChildOf(guide->gameObject()) ||
                     hit->gameObject() == guide->gameObject());
     }
-    guide->btn_ok.get()->press();
+    live(guide->btn_ok).press();
     run(kStep);
     EXPECT_EQ(GuideLayer::Instance(), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "game/music/MyMusicShelf.h"
 #include "game/ui/MyMusicCells.h"
 #include "game/ui/SongLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -59,11 +60,11 @@ protected:
         return list;
     }
     static void showEnd(SongLayer& list) {
-        list.scroller.get()->jumpToDataIndex(static_cast<int>(list._data.size()) - 1, 1.0f);
+        live(list.scroller).jumpToDataIndex(static_cast<int>(list._data.size()) - 1, 1.0f);
     }
     static std::vector<OwnSongItem*> ownCells(SongLayer& list) {
         std::vector<OwnSongItem*> out;
-        for (const auto& [index, ref] : list.scroller.get()->activeCells())
+        for (const auto& [index, ref] : live(list.scroller).activeCells())
             if (auto* cell = dynamic_cast<OwnSongItem*>(ref.get()))
                 out.push_back(cell);
         return out;
@@ -109,13 +110,13 @@ TEST_F(MyMusic, ADroppedSongShowsItsProgressThenPlaysAtThePickedDifficulty) {
     ASSERT_EQ(cells.size(), 2u);
     for (OwnSongItem* cell : cells) {
         EXPECT_TRUE(cell->isImport);
-        EXPECT_TRUE(cell->progressRoot.get()->activeSelf());
-        EXPECT_FALSE(cell->songRoot.get()->activeSelf());
+        EXPECT_TRUE(live(cell->progressRoot).activeSelf());
+        EXPECT_FALSE(live(cell->songRoot).activeSelf());
     }
     // The list keeps drawing while the worker analyses: the bar of the first file moves.
     ASSERT_TRUE(runUntil([&] {
         for (OwnSongItem* cell : ownCells(*list))
-            if (cell->isImport && cell->progressFill.get()->fillAmount > 0.1f)
+            if (cell->isImport && live(cell->progressFill).fillAmount > 0.1f)
                 return true;
         return false;
     }));
@@ -131,7 +132,7 @@ TEST_F(MyMusic, ADroppedSongShowsItsProgressThenPlaysAtThePickedDifficulty) {
     OwnSongItem* click = nullptr;
     for (OwnSongItem* cell : cells) {
         EXPECT_FALSE(cell->isImport);
-        EXPECT_TRUE(cell->songRoot.get()->activeSelf());
+        EXPECT_TRUE(live(cell->songRoot).activeSelf());
         EXPECT_EQ(cell->difficultyBtnLst.size(), 3u);
         if (cell->songData.name == "click")
             click = cell;
@@ -152,13 +153,13 @@ TEST_F(MyMusic, ADroppedSongShowsItsProgressThenPlaysAtThePickedDifficulty) {
     EXPECT_EQ(SongListEntity::getInstance().getDataBySongId(id)->configNote,
               music::MyMusicShelf::chartName(id, 3));
     EXPECT_EQ(music::MyMusicShelf::instance().difficulty(id), 3);
-    EXPECT_EQ(click->difficultyBtnLst[2].get()->getComponent<engine::ui::Image>()->color.a, 1.0f);
-    EXPECT_LT(click->difficultyBtnLst[1].get()->getComponent<engine::ui::Image>()->color.a, 1.0f);
+    EXPECT_EQ(live(live(click->difficultyBtnLst[2]).getComponent<engine::ui::Image>()).color.a, 1.0f);
+    EXPECT_LT(live(live(click->difficultyBtnLst[1]).getComponent<engine::ui::Image>()).color.a, 1.0f);
     storeStars(id, 2);
     list->updateSongItem(id);
-    EXPECT_EQ(click->starImgLst[1].get()->sprite, "star2");
-    EXPECT_EQ(click->starImgLst[2].get()->sprite, "star1");
-    EXPECT_EQ(click->bestTxt.get()->text, "MyMusicBest") << "the key: this scene loads no language";
+    EXPECT_EQ(live(click->starImgLst[1]).sprite, "star2");
+    EXPECT_EQ(live(click->starImgLst[2]).sprite, "star1");
+    EXPECT_EQ(live(click->bestTxt).text, "MyMusicBest") << "the key: this scene loads no language";
     EXPECT_EQ(GameData::getStar(), 0) << "own songs' stars earn no chapter rewards";
     click->OnClickPlay();
     ASSERT_EQ(enter->entered.size(), 1u);

@@ -23,6 +23,7 @@
 #include "game/gameplay/SongEntity.h"
 #include "game/ui/GameLoadLayer.h"
 #include "game/ui/RewardLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -114,7 +115,7 @@ void ResultsEndToEnd::playSong1002ThenNext() {
     GameOverLayer* screen = GameOverLayer::Instance();
     ASSERT_NE(screen, nullptr);
     for (const auto& star : screen->starLst) {
-        EXPECT_TRUE(star.get()->activeSelf());
+        EXPECT_TRUE(live(star).activeSelf());
     }
     const int diamonds = run_.getDiamondCount + 100;  // the first three-star run's bonus
     EXPECT_EQ(screen->runDiamonds(), diamonds);
@@ -125,7 +126,8 @@ void ResultsEndToEnd::playSong1002ThenNext() {
         if (GameOverLayer::Instance() && active("Canvas/SafeArea/GameOverLayer(Clone)/bottonRoot")) {
             // The icons have landed by the time the buttons show.
             EXPECT_EQ(find("Canvas/SafeArea/GameOverLayer(Clone)/info/diamond/img1"), nullptr);
-            EXPECT_EQ(find(counter)->getComponent<engine::ui::Text>()->text, std::to_string(diamonds));
+            EXPECT_EQ(live(live(find(counter)).getComponent<engine::ui::Text>()).text,
+                      std::to_string(diamonds));
         }
         run();
         ++frames;

@@ -71,6 +71,7 @@ TEST_F(ResultsOnAFullDisk, PlayGoesOnNothingIsHalfStoredAndThePlayerIsToldOnce) 
     LayerBase* base = LayerManager::ShowLayer(Consts::Layer::GameOverLayer);
     ASSERT_NE(base, nullptr);
     auto* screen = base->gameObject()->getComponent<GameOverLayer>();
+    ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->settlement().committed);
     run(2);
     const std::string told = "Progress not saved";  // the key: this scene loads no language

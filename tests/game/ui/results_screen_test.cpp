@@ -11,6 +11,7 @@
 #include "game/ui/RewardLayer.h"
 #include "game/ui/SongItem.h"
 #include "game/ui/SongLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -170,6 +171,7 @@ TEST_F(ResultsScreen, DiamondsFlyIntoTheCounterAfterThePopupThenTheButtonsOpen) 
     EXPECT_TRUE(active(std::string(kScreen) + "/bottonRoot"));
     (void)counter;
     auto* gate = find(kScreen)->getComponent<engine::ui::CanvasGroup>();
+    ASSERT_NE(gate, nullptr);
     EXPECT_FALSE(gate->interactable);
     runSeconds(1.3);
     EXPECT_TRUE(gate->interactable);
@@ -198,8 +200,9 @@ TEST_F(ResultsScreen, ClosingDuringTheShowStopsEveryPendingStep) {
     EXPECT_FALSE(rewardOpen());
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "star2"), 0);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "cheer"), 0);
-    ASSERT_NE(analytics->last("click_overpage_next"), nullptr);
-    EXPECT_EQ(std::get<std::string>(analytics->last("click_overpage_next")->at(0).second), "Bravo");
+    const auto* next = analytics->last("click_overpage_next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(std::get<std::string>(next->at(0).second), "Bravo");
 }
 
 TEST_F(ResultsScreen, NextAfterTheLastAndAfterTheGuideSong) {
@@ -208,7 +211,7 @@ TEST_F(ResultsScreen, NextAfterTheLastAndAfterTheGuideSong) {
     run(2);
     EXPECT_EQ(last->nextSongData->id, 1002);
     ASSERT_NE(last->guideNote.get(), nullptr);
-    EXPECT_FALSE(last->guideNote.get()->activeSelf());
+    EXPECT_FALSE(live(last->guideNote).activeSelf());
     last->onClickNext();
     run(2);
     GameOverLayer* guide = open(runOf(1001, 0, 0));
@@ -216,10 +219,10 @@ TEST_F(ResultsScreen, NextAfterTheLastAndAfterTheGuideSong) {
     run(2);
     EXPECT_EQ(guide->nextSongData->id, 1003);
     ASSERT_NE(guide->effect_next.get(), nullptr);
-    EXPECT_TRUE(guide->effect_next.get()->activeSelf());
+    EXPECT_TRUE(live(guide->effect_next).activeSelf());
     // The guide's stars stay out of the totals; the screen says so.
     ASSERT_NE(guide->guideNote.get(), nullptr);
-    EXPECT_TRUE(guide->guideNote.get()->activeSelf());
+    EXPECT_TRUE(live(guide->guideNote).activeSelf());
 }
 
 TEST_F(ResultsScreen, ReplayTracksBothStreams) {
@@ -340,8 +343,8 @@ TEST_F(ResultsScreen, TheEmbeddedListPutsLockedSongsFirstAndTheNewBestShowsInIt)
         find(std::string(kScreen) + "/songListContent/SongLayer(Clone)/scroll/content/1002");
     ASSERT_NE(alpha, nullptr);
     auto* item = alpha->getComponent<SongItem>();
-    EXPECT_EQ(item->starImgLst[1].get()->sprite, "star2");
-    EXPECT_EQ(item->starImgLst[2].get()->sprite, "star1");
+    EXPECT_EQ(live(item->starImgLst[1]).sprite, "star2");
+    EXPECT_EQ(live(item->starImgLst[2]).sprite, "star1");
 }
 
 }  // namespace

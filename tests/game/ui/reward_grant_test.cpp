@@ -3,6 +3,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/CommonUtil.h"
 #include "game/ui/RewardLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -53,15 +54,15 @@ TEST_F(RewardPopup, ShowsDiamondsAndTheSongAndGrantsUnlessOnlyShowing) {
     ASSERT_NE(popup, nullptr);
     auto shown = items(*popup);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0]->text_desc.get()->text, "+100");
-    EXPECT_EQ(shown[1]->text_desc.get()->text, "Bravo");  // the first locked song at or above 7
+    EXPECT_EQ(live(shown[0]->text_desc).text, "+100");
+    EXPECT_EQ(live(shown[1]->text_desc).text, "Bravo");  // the first locked song at or above 7
     EXPECT_FLOAT_EQ(shown[0]->transform()->localScale().x, 1.0f);
     EXPECT_EQ(GameData::getMyDiamond(), 100);
     EXPECT_EQ(GameData::getLocalSongData(1003)->isUnlock, 1);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "rewardpopup"), 1);
-    EXPECT_FALSE(popup->btn_close.get()->activeSelf());
+    EXPECT_FALSE(live(popup->btn_close).activeSelf());
     runSeconds(2.05);
-    EXPECT_TRUE(popup->btn_close.get()->activeSelf());
+    EXPECT_TRUE(live(popup->btn_close).activeSelf());
     int closes = 0;
     const auto token =
         engine::MessageBus::shared().addListener("RewardLayerClose", [&](const std::any&) { ++closes; });
@@ -82,12 +83,12 @@ TEST_F(RewardPopup, ThreeRewardsAreScaledDownAndOnlyShownWhenAsked) {
         EXPECT_FLOAT_EQ(item->transform()->localScale().x, 0.8f);
         EXPECT_FLOAT_EQ(item->transform()->localScale().z, 1.0f);
     }
-    EXPECT_EQ(shown[0]->text_desc.get()->text, "+600");
-    EXPECT_EQ(shown[1]->text_desc.get()->text, "+200");
+    EXPECT_EQ(live(shown[0]->text_desc).text, "+600");
+    EXPECT_EQ(live(shown[1]->text_desc).text, "+200");
     EXPECT_EQ(GameData::getMyDiamond(), 0);
     // Side by side, centred.
-    const float left = shown[0]->getComponent<engine::ui::RectTransform>()->anchoredPosition.x;
-    const float right = shown[2]->getComponent<engine::ui::RectTransform>()->anchoredPosition.x;
+    const float left = live(shown[0]->getComponent<engine::ui::RectTransform>()).anchoredPosition.x;
+    const float right = live(shown[2]->getComponent<engine::ui::RectTransform>()).anchoredPosition.x;
     EXPECT_LT(left, 0.0f);
     EXPECT_FLOAT_EQ(left, -right);
 }

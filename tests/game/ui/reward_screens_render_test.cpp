@@ -4,6 +4,7 @@
 #include "game/data/LanguagesManager.h"
 #include "game/ui/DailyLoginLayer.h"
 #include "game/ui/KeyCollectLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -45,7 +46,7 @@ TEST_F(RewardScreensRender, TheDailyPopupMarksTheClaimedDaysAndLightsToday) {
 TEST_F(RewardScreensRender, TheChestsShowTheKeysAndAnOpenedChestItsReward) {
     ASSERT_NE(openLayer<KeyCollectLayer>(Consts::Layer::KeyCollectLayer), nullptr);
     run(2);
-    KeyCollectLayer::Instance()->chests().at(4).get()->OnClick();
+    live(KeyCollectLayer::Instance()->chests().at(4)).OnClick();
     runSeconds(1.2);
     grab();
     saveShotWhenAsked();

@@ -14,6 +14,7 @@
 #include "game/data/TableTextSource.h"
 #include "game/ui/LanguageLayer.h"
 #include "game/ui/RateLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -72,6 +73,7 @@ TEST_P(SettingsRender, TheTitleIsDrawnInItsRectangleWithNoMissingLetters) {
     engine::GameObject* title = find("Canvas_High/SetLayer(Clone)/panel/title");
     ASSERT_NE(title, nullptr);
     auto* text = title->getComponent<engine::ui::Text>();
+    ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text, LanguagesManager::Instance()->Name("SettingsTitle"));
     EXPECT_NE(text->text, "SettingsTitle");
     ASSERT_FALSE(text->lastLayout().glyphs.empty());
@@ -107,17 +109,17 @@ TEST_F(SettingsPopupsRender, TheChosenStarsInGoldOrGreyTheTickOnTheLanguageInUse
     grab();
     keepShot("RateLayer_English");
     const glm::vec2 centre{0.5f, 0.55f};
-    const glm::ivec3 lit = colourAt(rate->starLst[3].get()->gameObject(), centre);
-    const glm::ivec3 unlit = colourAt(rate->starLst[4].get()->gameObject(), centre);
+    const glm::ivec3 lit = colourAt(live(rate->starLst[3]).gameObject(), centre);
+    const glm::ivec3 unlit = colourAt(live(rate->starLst[4]).gameObject(), centre);
     EXPECT_GT(lit.r, 200);  // gold
     EXPECT_GT(lit.r, lit.b + 80);
     EXPECT_LT(unlit.r, 80);  // the empty star's navy
     // The grey material draws the gold star in grey.
-    auto* filled = rate->starLst[3].get()->gameObject()->child(0)->getComponent<engine::ui::Image>();
+    auto* filled = live(rate->starLst[3]).gameObject()->child(0)->getComponent<engine::ui::Image>();
     CommonUtil::setGray(filled, true);
     runSeconds(0.05);
     grab();
-    const glm::ivec3 gray = colourAt(rate->starLst[3].get()->gameObject(), centre);
+    const glm::ivec3 gray = colourAt(live(rate->starLst[3]).gameObject(), centre);
     EXPECT_GT(gray.r, 100);
     EXPECT_LE(std::abs(gray.r - gray.b), 3);
     EXPECT_LE(std::abs(gray.r - gray.g), 3);
@@ -127,7 +129,7 @@ TEST_F(SettingsPopupsRender, TheChosenStarsInGoldOrGreyTheTickOnTheLanguageInUse
     runSeconds(0.1);
     grab();
     keepShot("LanguageLayer_English");
-    engine::GameObject* root = LanguageLayer::instance()->root.get()->gameObject();
+    engine::GameObject* root = live(LanguageLayer::instance()->root).gameObject();
     const glm::ivec3 tick = colourAt(root->findChild("English/check"), {0.5f, 0.2f});
     EXPECT_GT(tick.g, 200);  // the cyan tick on the language in use
     EXPECT_LT(tick.r, 120);
@@ -143,7 +145,7 @@ TEST_F(SettingsPopupsRender, TheChosenStarsInGoldOrGreyTheTickOnTheLanguageInUse
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, SettingsRender, ::testing::Values("English", "Arabic", "Thai", "Japanese"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 }  // namespace
 }  // namespace arcroll::testing

@@ -33,6 +33,7 @@
 #include "game/ui/RateLayer.h"
 #include "game/ui/ReviewUtils.h"
 #include "game/ui/SetLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -179,9 +180,9 @@ TEST_F(SettingsScreens, TheSliderStartsAtTheStoredSensitivityAndOkStoresIt) {
     ASSERT_NE(set, nullptr);
     engine::ui::Slider* slider = set->slider_sensitivity.get();
     EXPECT_FLOAT_EQ(slider->value, 1.7f);
-    EXPECT_EQ(set->text_sensitivityValue.get()->text, "1.7");
+    EXPECT_EQ(live(set->text_sensitivityValue).text, "1.7");
     slider->setValue(0.94f);
-    EXPECT_EQ(set->text_sensitivityValue.get()->text, "0.9");
+    EXPECT_EQ(live(set->text_sensitivityValue).text, "0.9");
     EXPECT_FLOAT_EQ(GameData::getSensitivity(), 1.7f);  // only OK keeps it
     press(std::string(kSet) + "/panel/btn_ok");
     run();
@@ -216,11 +217,11 @@ TEST_F(SettingsScreens, TheRatingPromptFillsTheChosenStarsAndAsksForAReviewOnceA
     ASSERT_NE(rate, nullptr);
     run(3);  // the review manager comes a frame after the service's first frame, then the request
     EXPECT_EQ(reviews->requests, 1);
-    EXPECT_FALSE(rate->ensureBtn.get()->gameObject()->activeSelf());
+    EXPECT_FALSE(live(rate->ensureBtn).gameObject()->activeSelf());
     auto filled = [&] {
         std::string shown;
         for (const auto& star : rate->starLst) {
-            shown += star.get()->gameObject()->child(0)->activeSelf() ? '*' : '.';
+            shown += live(star).gameObject()->child(0)->activeSelf() ? '*' : '.';
         }
         return shown;
     };
@@ -228,7 +229,7 @@ TEST_F(SettingsScreens, TheRatingPromptFillsTheChosenStarsAndAsksForAReviewOnceA
     EXPECT_EQ(filled(), "*****");
     press(std::string(kRate) + "/panel/stars/star3");
     EXPECT_EQ(filled(), "***..");
-    EXPECT_TRUE(rate->ensureBtn.get()->gameObject()->activeSelf());
+    EXPECT_TRUE(live(rate->ensureBtn).gameObject()->activeSelf());
     // Three stars: it just closes.
     press(std::string(kRate) + "/panel/ensureBtn");
     run();
@@ -311,15 +312,15 @@ TEST_F(SettingsScreens, TheLanguageListShowsEachNameAndSwitchingChangesEveryText
     run();
     LanguageLayer* screen = LanguageLayer::instance();
     ASSERT_NE(screen, nullptr);
-    engine::GameObject* list = screen->root.get()->gameObject();
+    engine::GameObject* list = live(screen->root).gameObject();
     const auto& languages = *LanguagesManager::Instance();
     ASSERT_EQ(list->childCount(), 15u);
     ASSERT_EQ(languages.supportedList.size(), 15u);
     for (std::size_t i = 0; i < list->childCount(); ++i) {
         auto* item = list->child(i)->getComponent<UILanguageItem>();
         EXPECT_EQ(item->data, languages.supportedList[i]);
-        EXPECT_EQ(item->mLanguageName.get()->text, languages.supportedListShow[i]);
-        EXPECT_EQ(item->mToggle.get()->isOn, item->data == "English") << item->data;
+        EXPECT_EQ(live(item->mLanguageName).text, languages.supportedListShow[i]);
+        EXPECT_EQ(live(item->mToggle).isOn, item->data == "English") << item->data;
     }
     // Items stack down the list.
     EXPECT_LT(list->child(1)->getComponent<engine::ui::RectTransform>()->anchoredPosition.y,
@@ -350,9 +351,9 @@ TEST_F(SettingsScreens, TheSettingsOpenFromTheTabTheGearAndTheResultsScreen) {
     // The tab: inside the main screen's content root, the tab bar still in view.
     press("Canvas/SafeArea/MainLayer(Clone)/bottom/btn_set");
     ASSERT_TRUE(main->setLayer);
-    EXPECT_EQ(main->setLayer.get()->gameObject()->parent(), main->childRoot.get()->gameObject());
+    EXPECT_EQ(live(main->setLayer).gameObject()->parent(), live(main->childRoot).gameObject());
     EXPECT_EQ(LayerManager::childLayer, Consts::Layer::SetLayer);
-    EXPECT_NE(main->setLayer.get()->gameObject()->getComponent<SetLayer>(), nullptr);
+    EXPECT_NE(live(main->setLayer).gameObject()->getComponent<SetLayer>(), nullptr);
     // OK closes the tab's screen; choosing the tab again makes it anew.
     press("Canvas/SafeArea/MainLayer(Clone)/childRoot/SetLayer(Clone)/panel/btn_ok");
     run();
@@ -411,7 +412,7 @@ protected:
     // Taps the pad `late` seconds after each of the next `taps` beats.
     void tapBeats(CalibrateLayer& layer, int taps, double late) {
         const engine::ui::UiRect pad =
-            layer.tapPad.get()->getComponent<engine::ui::RectTransform>()->screenRect();
+            live(layer.tapPad).getComponent<engine::ui::RectTransform>()->screenRect();
         const glm::vec2 at = pad.center();
         for (int i = 0; i < taps; ++i) {
             const double target = std::fmod(late + CalibrateLayer::kBeatPeriod, CalibrateLayer::kBeatPeriod);
@@ -447,8 +448,8 @@ TEST_F(Calibration, TappingAKnownLatenessStoresItWithinTwoMilliseconds) {
         tapBeats(*layer, 2, late + 0.2);  // two stray taps do not move the median
         EXPECT_EQ(layer->calibration().tapCount(), 12);
         EXPECT_NEAR(TimingOffsets::AudioOffsetMs(), late * 1000.0, 2.0) << late;
-        EXPECT_EQ(layer->text_taps.get()->text, "Taps: 12/8");
-        EXPECT_EQ(layer->text_audioOffset.get()->text,
+        EXPECT_EQ(live(layer->text_taps).text, "Taps: 12/8");
+        EXPECT_EQ(live(layer->text_audioOffset).text,
                   "Audio offset: " + engine::text::formatFixed(TimingOffsets::AudioOffsetMs(), 0) + " ms");
         // The level's clock reads it.
         EXPECT_NEAR(IPlayerProgress().audioOffset(), late, 0.002);
@@ -458,7 +459,7 @@ TEST_F(Calibration, TappingAKnownLatenessStoresItWithinTwoMilliseconds) {
         press("Canvas_High/CalibrateLayer(Clone)/panel/btn_visualPlus");
         press("Canvas_High/CalibrateLayer(Clone)/panel/btn_visualMinus");
         EXPECT_FLOAT_EQ(TimingOffsets::VisualOffsetMs(), 5.0f);
-        EXPECT_EQ(layer->text_visualOffset.get()->text, "Visual offset: 5 ms");
+        EXPECT_EQ(live(layer->text_visualOffset).text, "Visual offset: 5 ms");
         EXPECT_NEAR(IPlayerProgress().visualOffset(), 0.005f, 1e-6);
         press("Canvas_High/CalibrateLayer(Clone)/panel/btn_reset");
         EXPECT_FLOAT_EQ(TimingOffsets::AudioOffsetMs(), 0.0f);

@@ -6,6 +6,7 @@
 #include "game/ui/SongChapter.h"
 #include "game/ui/SongItem.h"
 #include "game/ui/SongLayer.h"
+#include "tests/support/Live.h"
 
 namespace arcroll::testing {
 namespace {
@@ -27,7 +28,7 @@ protected:
     }
     static std::vector<SongItem*> visibleSongs(SongLayer& list) {
         std::vector<SongItem*> out;
-        for (const auto& [index, ref] : list.scroller.get()->activeCells()) {
+        for (const auto& [index, ref] : live(list.scroller).activeCells()) {
             if (auto* item = dynamic_cast<SongItem*>(ref.get())) {
                 out.push_back(item);
             }
@@ -35,7 +36,7 @@ protected:
         return out;
     }
     static SongChapter* header(SongLayer& list) {
-        const auto& cells = list.scroller.get()->activeCells();
+        const auto& cells = live(list.scroller).activeCells();
         auto it = cells.find(0);
         return it == cells.end() ? nullptr : dynamic_cast<SongChapter*>(it->second.get());
     }
@@ -64,7 +65,7 @@ TEST_F(SongList, ResultsOrderWithTheHighlightOnTheFirstSong) {
     EXPECT_FLOAT_EQ(list->getCellSize(*list->scroller.get(), 0), 102.0f);
     EXPECT_FLOAT_EQ(list->getCellSize(*list->scroller.get(), 1), 155.0f);
     for (SongItem* item : visibleSongs(*list)) {
-        EXPECT_EQ(item->effectObj.get()->activeSelf(), item->songData.name == "B") << item->songData.name;
+        EXPECT_EQ(live(item->effectObj).activeSelf(), item->songData.name == "B") << item->songData.name;
     }
     SongLayer* home = openList("homepage");
     EXPECT_FLOAT_EQ(home->getCellSize(*home->scroller.get(), 0), 354.0f);
@@ -75,15 +76,15 @@ TEST_F(SongList, RecycledCellsKeepEveryFieldRightBothWays) {
     manySongs(30);
     SongLayer* list = openList("homepage");
     ASSERT_NE(list, nullptr);
-    auto* scroll = list->scroller.get()->scrollRect();
-    const std::size_t cellsAtTop = list->scroller.get()->createdCount();
+    auto* scroll = live(list->scroller).scrollRect();
+    const std::size_t cellsAtTop = live(list->scroller).createdCount();
     auto check = [&](const char* where) {
         for (SongItem* item : visibleSongs(*list)) {
             const SongListData& song = item->songData;
-            EXPECT_EQ(item->hotObj.get()->activeSelf(), song.tag != 0) << where << " " << song.id;
-            EXPECT_EQ(item->songNameTxt.get()->text, song.name) << where;
+            EXPECT_EQ(live(item->hotObj).activeSelf(), song.tag != 0) << where << " " << song.id;
+            EXPECT_EQ(live(item->songNameTxt).text, song.name) << where;
             EXPECT_EQ(item->gameObject()->name(), std::to_string(song.id)) << where;
-            EXPECT_FALSE(item->effectObj.get()->activeSelf()) << where;
+            EXPECT_FALSE(live(item->effectObj).activeSelf()) << where;
         }
     };
     check("top");
@@ -93,7 +94,7 @@ TEST_F(SongList, RecycledCellsKeepEveryFieldRightBothWays) {
         check(("at " + std::to_string(y)).c_str());
     }
     // Only about a screenful of cells was ever made.
-    EXPECT_LE(list->scroller.get()->createdCount(), cellsAtTop + 4);
+    EXPECT_LE(live(list->scroller).createdCount(), cellsAtTop + 4);
 }
 
 TEST_F(SongList, PreviewTogglesAreExclusiveAndOffRequestsAStop) {
@@ -106,16 +107,16 @@ TEST_F(SongList, PreviewTogglesAreExclusiveAndOffRequestsAStop) {
     ASSERT_GE(items.size(), 3u);
     SongItem* first = items[0];
     SongItem* second = items[1];
-    first->tryPlayToggle.get()->setIsOn(true);
+    live(first->tryPlayToggle).setIsOn(true);
     EXPECT_EQ(audio->mCurTryPlaySongId, first->songData.id);
     EXPECT_TRUE(audio->mIsPlayTryAudio);
     // The song is not held yet: the download ring shows.
-    EXPECT_TRUE(first->playProcess.get()->gameObject()->activeSelf());
-    second->tryPlayToggle.get()->setIsOn(true);
-    EXPECT_FALSE(first->tryPlayToggle.get()->isOn);
+    EXPECT_TRUE(live(first->playProcess).gameObject()->activeSelf());
+    live(second->tryPlayToggle).setIsOn(true);
+    EXPECT_FALSE(live(first->tryPlayToggle).isOn);
     EXPECT_EQ(audio->mCurTryPlaySongId, second->songData.id);
     EXPECT_FALSE(audio->mIsStop);  // the new preview cancelled the first one's stop
-    second->tryPlayToggle.get()->setIsOn(false);
+    live(second->tryPlayToggle).setIsOn(false);
     EXPECT_TRUE(audio->mIsStop);
     run(2);
     EXPECT_FALSE(audio->mIsPlayTryAudio);
@@ -153,21 +154,21 @@ TEST_F(Chapter, TwelveOfNinety) {
     SongLayer* list = openList("homepage");
     SongChapter* chapter = header(*list);
     ASSERT_NE(chapter, nullptr);
-    EXPECT_EQ(chapter->progressTxt.get()->text, "12/90");
+    EXPECT_EQ(live(chapter->progressTxt).text, "12/90");
     EXPECT_EQ(chapter->curMinIndex, 0);
     EXPECT_EQ(chapter->reachIndex, 1);
-    EXPECT_NEAR(chapter->sliced.get()->fillAmount, 0.24f, 1e-5f);
-    SongReward* first = chapter->showRewardLst[0].get();
+    EXPECT_NEAR(live(chapter->sliced).fillAmount, 0.24f, 1e-5f);
+    SongReward* first = &live(chapter->showRewardLst[0]);
     EXPECT_TRUE(first->_isCanClick);
-    EXPECT_EQ(first->txt_star.get()->text, "10");
-    EXPECT_EQ(first->txt_star.get()->color, (engine::Color{1.0f, 240.0f / 255.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(live(first->txt_star).text, "10");
+    EXPECT_EQ(live(first->txt_star).color, (engine::Color{1.0f, 240.0f / 255.0f, 0.0f, 1.0f}));
     for (int k = 1; k < 5; ++k) {
-        SongReward* slot = chapter->showRewardLst[static_cast<std::size_t>(k)].get();
+        SongReward* slot = &live(chapter->showRewardLst[static_cast<std::size_t>(k)]);
         EXPECT_FALSE(slot->_isCanClick);
-        EXPECT_EQ(slot->txt_star.get()->color, engine::Color::white()) << k;
+        EXPECT_EQ(live(slot->txt_star).color, engine::Color::white()) << k;
     }
     // Not enough stars: nothing is claimed.
-    chapter->showRewardLst[1].get()->OnClick();
+    live(chapter->showRewardLst[1]).OnClick();
     EXPECT_EQ(GameData::getChapterStarState(1, 20), 0);
     EXPECT_EQ(RewardLayer::Instance(), nullptr);
 }
@@ -181,7 +182,7 @@ TEST_F(Chapter, ClaimingTheLastMilestoneOfAPageTurnsItAfterThePopup) {
     SongChapter* chapter = header(*list);
     ASSERT_NE(chapter, nullptr);
     EXPECT_EQ(chapter->curMinIndex, 0);
-    SongReward* fifty = chapter->showRewardLst[4].get();
+    SongReward* fifty = &live(chapter->showRewardLst[4]);
     ASSERT_TRUE(fifty->_isCanClick);
     fifty->OnClick();
     EXPECT_EQ(GameData::getMyDiamond(), 60);
@@ -194,14 +195,14 @@ TEST_F(Chapter, ClaimingTheLastMilestoneOfAPageTurnsItAfterThePopup) {
     run(1);
     EXPECT_EQ(chapter->curMinIndex, 5);
     // The next page slides in; after 1 s the shown row holds it.
-    EXPECT_EQ(chapter->aniRewardLst[0].get()->txt_star.get()->text, "60");
-    EXPECT_EQ(chapter->showRewardLst[0].get()->txt_star.get()->text, "10");
+    EXPECT_EQ(live(live(chapter->aniRewardLst[0]).txt_star).text, "60");
+    EXPECT_EQ(live(live(chapter->showRewardLst[0]).txt_star).text, "10");
     runSeconds(1.1);
-    EXPECT_EQ(chapter->showRewardLst[0].get()->txt_star.get()->text, "60");
+    EXPECT_EQ(live(live(chapter->showRewardLst[0]).txt_star).text, "60");
     EXPECT_EQ(chapter->reachIndex, 0);
-    EXPECT_NEAR(chapter->sliced.get()->fillAmount, 55.0f / 60.0f * 0.2f, 1e-5f);
+    EXPECT_NEAR(live(chapter->sliced).fillAmount, 55.0f / 60.0f * 0.2f, 1e-5f);
     runSeconds(0.3);
-    EXPECT_FALSE(chapter->aniRewardRoot.get()->gameObject()->activeSelf());
+    EXPECT_FALSE(live(chapter->aniRewardRoot).gameObject()->activeSelf());
 }
 
 TEST_F(Chapter, EveryMilestoneClaimedShowsTheLastFive) {
@@ -213,8 +214,8 @@ TEST_F(Chapter, EveryMilestoneClaimedShowsTheLastFive) {
     SongChapter* chapter = header(*list);
     ASSERT_NE(chapter, nullptr);
     EXPECT_EQ(chapter->curMinIndex, 5);
-    EXPECT_EQ(chapter->showRewardLst[4].get()->txt_star.get()->text, "100");
-    EXPECT_TRUE(chapter->showRewardLst[0].get()->obj_open.get()->activeSelf());
+    EXPECT_EQ(live(live(chapter->showRewardLst[4]).txt_star).text, "100");
+    EXPECT_TRUE(live(live(chapter->showRewardLst[0]).obj_open).activeSelf());
 }
 
 // The diamonds of a milestone and its claimed mark are one change: a kill at any
@@ -229,7 +230,7 @@ TEST_F(Chapter, AMilestoneClaimLandsWholeOrNotAtAllAndOnlyAKeptOneIsReported) {
             return;
         }
         if (SongLayer* list = openList("homepage")) {
-            header(*list)->showRewardLst[0].get()->OnClick();
+            live(live(header(*list)).showRewardLst[0]).OnClick();
         }
     });
     ASSERT_TRUE(sweep.troubles.empty()) << sweep.troubles.front();
@@ -238,13 +239,14 @@ TEST_F(Chapter, AMilestoneClaimLandsWholeOrNotAtAllAndOnlyAKeptOneIsReported) {
     EXPECT_EQ(sweep.after.at("chapterStar1_10"), "1:1");
 
     // Every write is refused from here on, as on a disk that ran full.
-    ASSERT_TRUE(test_support::execOn(start, "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs "
-                                            "BEGIN SELECT RAISE(ABORT, 'full'); END; "
-                                            "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs "
-                                            "BEGIN SELECT RAISE(ABORT, 'full'); END;"));
+    ASSERT_TRUE(test_support::execOn(start,
+                                     "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs "
+                                     "BEGIN SELECT RAISE(ABORT, 'full'); END; "
+                                     "CREATE TRIGGER refuse_update BEFORE UPDATE ON prefs "
+                                     "BEGIN SELECT RAISE(ABORT, 'full'); END;"));
     ASSERT_TRUE(engine::Preferences::open(start));
     SongLayer* list = openList("homepage");
-    SongReward* first = header(*list)->showRewardLst[0].get();
+    SongReward* first = &live(live(header(*list)).showRewardLst[0]);
     ASSERT_TRUE(first->_isCanClick);
     first->OnClick();
     EXPECT_EQ(GameData::getMyDiamond(), 0);

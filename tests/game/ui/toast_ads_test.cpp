@@ -49,6 +49,7 @@ TEST(Toast, RisesForASecondThenIsGoneAndSeveralCanShow) {
     // Half-way up: 200 units above the centre of the pop-up canvas at the end.
     auto* first =
         engine::GameObject::find("Canvas_High")->child(0)->getComponent<engine::ui::RectTransform>();
+    ASSERT_NE(first, nullptr);
     EXPECT_GT(first->anchoredPosition.y, 50.0f);
     EXPECT_LT(first->anchoredPosition.y, 200.0f);
     EXPECT_FLOAT_EQ(first->anchoredPosition.x, 0.0f);

@@ -1,4 +1,4 @@
-#include "app/Letterbox.h"
+#include "engine/platform/Letterbox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,20 +7,15 @@
 
 #include "engine/platform/Log.h"
 
-namespace arcroll::app {
-namespace {
-// The phone's portrait shape the screens were designed for.
-constexpr int kDesignWidth = 540;
-constexpr int kDesignHeight = 1170;
-}  // namespace
+namespace engine {
 
-GameArea fitGameArea(int w, int h) {
-    if (w <= 0 || h <= 0 ||
-        static_cast<long long>(w) * kDesignHeight <= static_cast<long long>(h) * kDesignWidth) {
+GameArea fitGameArea(int w, int h, int designWidth, int designHeight) {
+    if (w <= 0 || h <= 0 || designWidth <= 0 || designHeight <= 0 ||
+        static_cast<long long>(w) * designHeight <= static_cast<long long>(h) * designWidth) {
         return {0, w, h};
     }
     const int width =
-        std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * kDesignWidth / kDesignHeight)));
+        std::max(1, static_cast<int>(std::lround(static_cast<double>(h) * designWidth / designHeight)));
     return {(w - width) / 2, width, h};
 }
 
@@ -38,7 +33,7 @@ void Letterbox::release() {
 }
 
 std::uint32_t Letterbox::resize(int drawableWidth, int drawableHeight) {
-    const GameArea area = fitGameArea(drawableWidth, drawableHeight);
+    const GameArea area = fitGameArea(drawableWidth, drawableHeight, designWidth_, designHeight_);
     const bool bars = area.width < drawableWidth;
     if (framebuffer_ && bars && area.width == area_.width && area.height == area_.height) {
         area_ = area;
@@ -66,7 +61,7 @@ std::uint32_t Letterbox::resize(int drawableWidth, int drawableHeight) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        engine::Log::warning("cannot draw the game between side bars: the framebuffer is incomplete");
+        Log::warning("cannot draw the game between side bars: the framebuffer is incomplete");
         release();
         area_ = {0, drawableWidth, drawableHeight};
         return 0;
@@ -88,4 +83,4 @@ void Letterbox::present() {
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-}  // namespace arcroll::app
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "game/resources/OwnSongFiles.h"
+#include "game/music/OwnSongFiles.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,9 +6,10 @@
 #include <sstream>
 
 #include "engine/platform/Log.h"
+#include "game/data/Entities.h"
 #include "game/music/MyMusicShelf.h"
 
-namespace arcroll::OwnSongFiles {
+namespace arcroll::music {
 namespace {
 
 // The file name of a "folder/name.ext" path without its extension.
@@ -23,22 +24,21 @@ std::string_view stemOf(std::string_view path, std::string_view folder) {
 bool songIdOf(const std::string& songPath, int& id) {
     const std::string_view stem = stemOf(songPath, "Songs/");
     auto [end, ec] = std::from_chars(stem.data(), stem.data() + stem.size(), id);
-    return !stem.empty() && ec == std::errc() && end == stem.data() + stem.size() &&
-           id >= music::kFirstOwnSongId;
+    return !stem.empty() && ec == std::errc() && end == stem.data() + stem.size() && id >= kFirstOwnSongId;
 }
 
 }  // namespace
 
-bool isChart(const std::string& notePath) {
+bool OwnSongFiles::isChart(const std::string& notePath) const {
     int id = 0, difficulty = 0;
-    return music::MyMusicShelf::parseChartName(stemOf(notePath, "Notes/"), id, difficulty);
+    return MyMusicShelf::parseChartName(stemOf(notePath, "Notes/"), id, difficulty);
 }
 
-std::optional<std::string> chartText(const std::string& notePath) {
+std::optional<std::string> OwnSongFiles::chartText(const std::string& notePath) const {
     int id = 0, difficulty = 0;
-    if (!music::MyMusicShelf::parseChartName(stemOf(notePath, "Notes/"), id, difficulty))
+    if (!MyMusicShelf::parseChartName(stemOf(notePath, "Notes/"), id, difficulty))
         return std::nullopt;
-    const music::OwnSong* song = music::MyMusicShelf::instance().song(id);
+    const OwnSong* song = MyMusicShelf::instance().song(id);
     if (!song) {
         engine::Log::error("My Music: there is no song " + std::to_string(id) + " for chart " + notePath);
         return std::nullopt;
@@ -54,16 +54,16 @@ std::optional<std::string> chartText(const std::string& notePath) {
     return text.str();
 }
 
-bool isSong(const std::string& songPath) {
+bool OwnSongFiles::isSong(const std::string& songPath) const {
     int id = 0;
     return songIdOf(songPath, id);
 }
 
-AudioClip songClip(const std::string& songPath) {
+AudioClip OwnSongFiles::songClip(const std::string& songPath) const {
     int id = 0;
     if (!songIdOf(songPath, id))
         return nullptr;
-    const music::OwnSong* song = music::MyMusicShelf::instance().song(id);
+    const OwnSong* song = MyMusicShelf::instance().song(id);
     if (!song) {
         engine::Log::error("My Music: there is no song " + std::to_string(id));
         return nullptr;
@@ -75,4 +75,10 @@ AudioClip songClip(const std::string& songPath) {
     return clip;
 }
 
-}  // namespace arcroll::OwnSongFiles
+void installOwnSongs() {
+    static const OwnSongFiles files;
+    OwnSongSource::install(&files);
+    SongListEntity::setOwnSongRows(kFirstOwnSongId, [](int id) { return MyMusicShelf::instance().row(id); });
+}
+
+}  // namespace arcroll::music

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace arcroll::app {
+namespace engine {
 
 // Where the game's picture sits in the window, in drawable pixels (x from the left).
 struct GameArea {
@@ -11,16 +11,18 @@ struct GameArea {
     int height = 0;
 };
 
-// The game is laid out for a phone held upright. A window wider than that shape shows
-// the whole height of the game, centred, with side bars; a narrower one shows the game
-// over the whole window (the canvas scaler fits the cards to it).
-GameArea fitGameArea(int drawableWidth, int drawableHeight);
+// The game is laid out for a screen of `designWidth` x `designHeight` (a phone held
+// upright). A window wider than that shape shows the whole height of the game, centred,
+// with side bars; a narrower one shows the game over the whole window (the canvas
+// scaler fits the layout to it).
+GameArea fitGameArea(int drawableWidth, int drawableHeight, int designWidth, int designHeight);
 
 // Draws the game into a picture of the game area's size and shows it centred between
 // the side bars. Needs the window's GL context current.
 class Letterbox {
 public:
-    Letterbox() = default;
+    // The game's design size (see fitGameArea).
+    Letterbox(int designWidth, int designHeight) : designWidth_(designWidth), designHeight_(designHeight) {}
     ~Letterbox();
     Letterbox(const Letterbox&) = delete;
     Letterbox& operator=(const Letterbox&) = delete;
@@ -35,6 +37,8 @@ public:
 private:
     void release();
 
+    int designWidth_;
+    int designHeight_;
     GameArea area_;
     int drawableWidth_ = 0;
     std::uint32_t framebuffer_ = 0;
@@ -42,4 +46,4 @@ private:
     std::uint32_t depth_ = 0;
 };
 
-}  // namespace arcroll::app
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "app/WindowPlacement.h"
+#include "engine/platform/WindowPlacement.h"
 
 #include <fstream>
 #include <system_error>
@@ -7,13 +7,13 @@
 
 #include "engine/platform/Log.h"
 
-namespace arcroll::app {
+namespace engine {
 
 std::filesystem::path windowPlacementFile(const std::filesystem::path& dataDir) {
     return dataDir / "window.json";
 }
 
-std::optional<engine::WindowGeometry> loadWindowPlacement(const std::filesystem::path& file) {
+std::optional<WindowGeometry> loadWindowPlacement(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) {
         return std::nullopt;
@@ -21,10 +21,10 @@ std::optional<engine::WindowGeometry> loadWindowPlacement(const std::filesystem:
     const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     const auto whole = [&j](const char* key) { return j.contains(key) && j[key].is_number_integer(); };
     if (!j.is_object() || !whole("x") || !whole("y") || !whole("width") || !whole("height")) {
-        engine::Log::warning("ignoring the window placement in " + file.string() + ": not readable");
+        Log::warning("ignoring the window placement in " + file.string() + ": not readable");
         return std::nullopt;
     }
-    engine::WindowGeometry g;
+    WindowGeometry g;
     g.x = j["x"].get<int>();
     g.y = j["y"].get<int>();
     g.width = j["width"].get<int>();
@@ -36,7 +36,7 @@ std::optional<engine::WindowGeometry> loadWindowPlacement(const std::filesystem:
     return g;
 }
 
-bool saveWindowPlacement(const std::filesystem::path& file, const engine::WindowGeometry& g) {
+bool saveWindowPlacement(const std::filesystem::path& file, const WindowGeometry& g) {
     const nlohmann::json j = {
         {"x", g.x}, {"y", g.y}, {"width", g.width}, {"height", g.height}, {"fullscreen", g.fullscreen}};
     std::filesystem::path temporary = file;
@@ -46,18 +46,18 @@ bool saveWindowPlacement(const std::filesystem::path& file, const engine::Window
         out << j.dump() << '\n';
         out.close();
         if (!out) {
-            engine::Log::warning("cannot save the window placement to " + temporary.string());
+            Log::warning("cannot save the window placement to " + temporary.string());
             return false;
         }
     }
     std::error_code ec;
     std::filesystem::rename(temporary, file, ec);
     if (ec) {
-        engine::Log::warning("cannot save the window placement to " + file.string() + ": " + ec.message());
+        Log::warning("cannot save the window placement to " + file.string() + ": " + ec.message());
         std::filesystem::remove(temporary, ec);
         return false;
     }
     return true;
 }
 
-}  // namespace arcroll::app
+}  // namespace engine
