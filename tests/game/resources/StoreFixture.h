@@ -98,7 +98,7 @@ protected:
     const DataFolder& data = env.data();
     TempDir assets;
     AssetsFolder assetsFolder{assets.path()};
-    FreshStore fresh;
+    FreshStore freshStore_;
 };
 
 inline std::string sha1(std::string_view bytes) {
