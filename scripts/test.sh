@@ -20,7 +20,7 @@ for preset in ci ci-asan; do
     # so a run can be repeated exactly.
     seed=${ARCROLL_SHUFFLE_SEED:-1}
     echo "== $preset: every test binary alone, shuffled (seed $seed)"
-    find "build/$preset/tests" -name 'test_*' -type f -perm -u+x -print0 | sort -z |
+    find "build/$preset/tests/bin" -name 'test_*' -type f -perm -u+x -print0 | sort -z |
       xargs -0 -P "$jobs" -I{} sh -c '"$1" --gtest_shuffle --gtest_random_seed="$2" --gtest_brief=1 >"$1.shuffled.log" 2>&1 ||
         { echo "FAILED (seed $2): $1"; tail -n 40 "$1.shuffled.log"; exit 255; }' _ {} "$seed"
   fi
