@@ -39,7 +39,7 @@ void AdsManager::onDestroy() {
 }
 
 void AdsManager::Init() {
-    adMgr = std::make_unique<MaxManager>();
+    InstallBridge(std::make_unique<MaxManager>());
     adMgr->Initialize();
     RevenueHelper::Instance();
 }

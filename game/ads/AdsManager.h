@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/MessageBus.h"
@@ -60,7 +61,13 @@ public:
     static constexpr std::chrono::seconds kThrottle{3};
     std::chrono::system_clock::time_point lastDateTime = std::chrono::system_clock::now();
 
+    // The bridge to the mediation service the facade and the screens call: Init installs the
+    // real one, tests install their own.
     static inline std::unique_ptr<AdnManager> adMgr;
+    // Puts `bridge` in the place of adMgr (null: none) and hands back the one it replaces.
+    static std::unique_ptr<AdnManager> InstallBridge(std::unique_ptr<AdnManager> bridge) {
+        return std::exchange(adMgr, std::move(bridge));
+    }
     static inline bool pauseOnOther = false;
     static inline bool pauseOnNonative = false;
     static inline bool canShowOpenAdOnStart = false;

@@ -39,4 +39,11 @@ AtlasUtil::Atlas AtlasUtil::getAtlas_shop() {
     return cached(atlas_shop, "shop");
 }
 
+void AtlasUtil::Forget() {
+    for (Atlas* slot : {&atlas_common, &atlas_character, &atlas_songicon, &atlas_main, &atlas_game,
+                        &atlas_set, &atlas_shop}) {
+        slot->reset();
+    }
+}
+
 }  // namespace arcroll

@@ -18,6 +18,8 @@ public:
     static Atlas getAtlas_game();       // "Atlas/game"
     static Atlas getAtlas_set();        // "Atlas/set"
     static Atlas getAtlas_shop();       // "Atlas/shop"
+    // Lets go of the kept atlases: the next request finds them again (a new resource root, a new test).
+    static void Forget();
 };
 
 }  // namespace arcroll

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/platform/Log.h"
 #include "engine/storage/Paths.h"
@@ -51,13 +52,17 @@ ResmgrNative& ResmgrNative::Instance() {
     return *s;
 }
 
-void ResmgrNative::ResetForTests() {
-    auto& s = instanceSlot();
-    if (s) {
-        s->ClearTask();
-        s->runners.clear();
+std::unique_ptr<ResmgrNative> ResmgrNative::Install(std::unique_ptr<ResmgrNative> store) {
+    auto old = std::exchange(instanceSlot(), std::move(store));
+    if (old) {
+        old->ClearTask();
+        old->runners.clear();
     }
-    s = std::make_unique<ResmgrNative>();
+    return old;
+}
+
+void ResmgrNative::ResetForTests() {
+    Install(std::make_unique<ResmgrNative>());
 }
 
 ResmgrNative::ResmgrNative() {
@@ -420,16 +425,6 @@ void ResmgrNative::ClearTask(const std::string&) {
     }
 }
 
-void ResmgrNative::dropRunner(size_t index) {
-    DownTaskRunnerPtr owned = std::move(runners[index]);
-    runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(index));
-    auto t = owned->task;
-    deleteTemp(*t);
-    taskList.erase(t->url);
-    t->OnProgress(0.0f);
-    t->Deliver(nullptr);
-}
-
 void ResmgrNative::deleteTemp(const DownTask& t) const {
     if (t.download) {
         std::error_code ec;
@@ -445,8 +440,7 @@ constexpr long long kDiskReserve = 16ll << 20;
 
 }  // namespace
 
-void ResmgrNative::leaveProbe(size_t& i) {
-    DownTaskRunner& r = *runners[i];
+ResmgrNative::RunnerStep ResmgrNative::leaveProbe(DownTaskRunner& r) {
     std::optional<long long> announced;
     if (r.headWWW->hasError()) {
         engine::Log::info("跳过检测直接下载试试");
@@ -455,8 +449,7 @@ void ResmgrNative::leaveProbe(size_t& i) {
         _contentLength = *length / 1048576;
         if (_memory < _contentLength) {
             engine::Log::info(engine::text::formatText("内存不足,停止下载,文件大小{0}", _contentLength));
-            dropRunner(i);
-            return;
+            return RunnerStep::Drop;
         }
         announced = *length;
     }
@@ -475,83 +468,87 @@ void ResmgrNative::leaveProbe(size_t& i) {
         if (free < needed + kDiskReserve) {
             engine::Log::error(engine::text::formatText(
                 "(Res)Not enough disk space for {0}: {1} bytes needed, {2} free", t.url, needed, free));
-            dropRunner(i);
-            return;
+            return RunnerStep::Drop;
         }
     }
     r.WebRequest();  // a failed probe or no numeric length: nothing to check, go on
-    ++i;
+    return RunnerStep::Keep;
 }
 
-bool ResmgrNative::stepRunner(size_t& i) {
-    DownTaskRunner& r = *runners[i];
-    if (!r.www) {
-        if (!r.headWWW) {
-            dropRunner(i);
-            return false;
-        }
-        if (!r.headWWW->isDone()) {
-            // A server that accepts and never answers would hold the probe for ever:
-            // after one stall period it counts as a failed probe.
-            if (!r.HeadTimedOut()) {
-                ++i;
-                return false;
-            }
-            r.headWWW->abort();
-        }
-        leaveProbe(i);
-        return false;
+ResmgrNative::RunnerStep ResmgrNative::stepProbe(DownTaskRunner& r) {
+    if (!r.headWWW) {
+        return RunnerStep::Drop;
     }
-    const RequestPtr www = r.www;
+    if (!r.headWWW->isDone()) {
+        // A server that accepts and never answers would hold the probe for ever:
+        // after one stall period it counts as a failed probe.
+        if (!r.HeadTimedOut()) {
+            return RunnerStep::Keep;
+        }
+        r.headWWW->abort();
+    }
+    return leaveProbe(r);
+}
+
+ResmgrNative::RunnerStep ResmgrNative::stepBody(DownTaskRunner& r) {
+    const RequestPtr& www = r.www;
     if (www->isDone()) {
-        DownTaskRunnerPtr owned = std::move(runners[i]);
-        runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
-        auto t = owned->task;
-        if (www->hasError()) {
-            owned->Abort();
-            deleteTemp(*t);
-            taskList.erase(t->url);
-            ++taskState.downloadcount;
-            t->OnProgress(0.0f);
-        } else {
-            taskList.erase(t->url);
-            ++taskState.downloadcount;
-            t->OnProgress(www->downloadProgress());
-        }
-        t->Deliver(www);
-        if (t->download) {
-            GameLog::Debug("(GameLog)=> 下载完成 {0} : {1}", www->url(), www->downloadProgress());
-        }
-        return true;  // one delivery per frame
+        return RunnerStep::Deliver;
     }
-    auto t = r.task;
-    if (t->HasProgressListener()) {
+    DownTask& t = *r.task;
+    if (t.HasProgressListener()) {
         const float progress = www->downloadProgress();
-        t->OnProgress(progress);
+        t.OnProgress(progress);
         // One line per whole per cent, not one per frame: each line is a write to the log
         // file, and the frame pays for it while large files stream to the same disk.
         if (const int percent = static_cast<int>(progress * 100.0f);
-            t->download && percent != t->loggedPercent) {
-            t->loggedPercent = percent;
-            GameLog::Debug("(GameLog)=> 下载链接进度 {0} : {1}", t->path, progress);
+            t.download && percent != t.loggedPercent) {
+            t.loggedPercent = percent;
+            GameLog::Debug("(GameLog)=> 下载链接进度 {0} : {1}", t.path, progress);
         }
     }
-    if (r.Watchdog()) {
-        DownTaskRunnerPtr owned = std::move(runners[i]);
-        runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
-        const RequestPtr last = owned->www;
-        deleteTemp(*t);
-        taskList.erase(t->url);
-        ++taskState.downloadcount;
-        t->OnProgress(last->downloadProgress());
-        t->Deliver(last);
-        if (t->download) {
-            GameLog::Debug("(GameLog)=> 下载超过三次结束 {0} : {1}", t->path, last->downloadProgress());
-        }
-        return false;
+    return r.Watchdog() ? RunnerStep::GiveUp : RunnerStep::Keep;
+}
+
+void ResmgrNative::finishRunner(DownTaskRunner& r, RunnerStep how) {
+    if (how == RunnerStep::Keep) {
+        return;
     }
-    ++i;
-    return false;
+    const DownTaskPtr t = r.task;
+    const RequestPtr www = r.www;
+    taskList.erase(t->url);
+    switch (how) {
+        case RunnerStep::Keep:  // stays in the walk: handled above
+            return;
+        case RunnerStep::Drop:
+            deleteTemp(*t);
+            t->OnProgress(0.0f);
+            t->Deliver(nullptr);
+            return;
+        case RunnerStep::Deliver:
+            ++taskState.downloadcount;
+            if (www->hasError()) {
+                r.Abort();
+                deleteTemp(*t);
+                t->OnProgress(0.0f);
+            } else {
+                t->OnProgress(www->downloadProgress());
+            }
+            t->Deliver(www);
+            if (t->download) {
+                GameLog::Debug("(GameLog)=> 下载完成 {0} : {1}", www->url(), www->downloadProgress());
+            }
+            return;
+        case RunnerStep::GiveUp:
+            ++taskState.downloadcount;
+            deleteTemp(*t);
+            t->OnProgress(www->downloadProgress());
+            t->Deliver(www);
+            if (t->download) {
+                GameLog::Debug("(GameLog)=> 下载超过三次结束 {0} : {1}", t->path, www->downloadProgress());
+            }
+            return;
+    }
 }
 
 void ResmgrNative::Update() {
@@ -564,12 +561,23 @@ void ResmgrNative::Update() {
             runners.push_back(std::make_unique<DownTaskRunner>(std::move(t), stallSeconds, stallAttempts));
         }
     }
+    // Each request steps through its probe and then its body request; one that ends leaves the
+    // walk before its callers hear of it, so a caller that queues or clears requests finds the
+    // list whole. One body request is delivered per frame.
     for (size_t i = 0; i < runners.size();) {
-        if (!runners[i]) {
-            runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
+        const RunnerStep step = !runners[i]       ? RunnerStep::Drop
+                                : runners[i]->www ? stepBody(*runners[i])
+                                                  : stepProbe(*runners[i]);
+        if (step == RunnerStep::Keep) {
+            ++i;
             continue;
         }
-        if (stepRunner(i)) {
+        DownTaskRunnerPtr owned = std::move(runners[i]);
+        runners.erase(runners.begin() + static_cast<std::ptrdiff_t>(i));
+        if (owned) {
+            finishRunner(*owned, step);
+        }
+        if (step == RunnerStep::Deliver) {
             break;
         }
     }

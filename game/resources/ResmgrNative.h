@@ -63,7 +63,11 @@ class ResmgrNative {
 public:
     // The process-wide store, created on first use.
     static ResmgrNative& Instance();
-    // Replaces the store with a fresh one (tests only).
+    // Puts `store` in the place of the process-wide store (null: the next Instance() makes a
+    // fresh one) and hands back the store it replaces, its requests dropped and its downloads
+    // aborted, so no callback of it runs any more.
+    static std::unique_ptr<ResmgrNative> Install(std::unique_ptr<ResmgrNative> store);
+    // Installs a fresh store (tests and benchmarks).
     static void ResetForTests();
 
     std::deque<DownTaskPtr> task;
@@ -169,11 +173,20 @@ public:
     ResmgrNative& operator=(const ResmgrNative&) = delete;
 
 private:
-    // One runner of the walk; true when the walk must stop for this frame.
-    bool stepRunner(size_t& index);
+    // A request runs in two stages, its HEAD probe and then its body request; each frame's
+    // step decides whether it stays in flight or how it ends.
+    enum class RunnerStep {
+        Keep,     // still in flight
+        Drop,     // ends unanswered: no probe to wait for, or no memory or disk for the body
+        Deliver,  // the body request ended: its answer goes out (one per frame)
+        GiveUp,   // the watchdog gave up on it: the last attempt's answer goes out
+    };
+    RunnerStep stepProbe(DownTaskRunner& r);
     // Leaves the probe stage: checks memory and disk, then starts the body request or drops the task.
-    void leaveProbe(size_t& index);
-    void dropRunner(size_t index);
+    RunnerStep leaveProbe(DownTaskRunner& r);
+    RunnerStep stepBody(DownTaskRunner& r);
+    // Answers the callers of a request that left the walk, as `how` says.
+    void finishRunner(DownTaskRunner& r, RunnerStep how);
     // Deletes the partial file of a download that failed: it is never resumed.
     void deleteTemp(const DownTask& t) const;
     std::string cacheFile(const std::string& path) const;

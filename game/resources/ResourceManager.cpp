@@ -12,6 +12,28 @@
 
 namespace arcroll {
 
+namespace {
+
+// Answers a load from what this facade already keeps: onload(kept) and full progress. False
+// when `key` is not kept, so the store has to load it.
+template <typename Kept, typename OnLoad>
+bool answerFromKept(const std::map<std::string, Kept>& kept, const std::string& key, const OnLoad& onload,
+                    const ProgressCallback& onProgress) {
+    auto it = kept.find(key);
+    if (it == kept.end()) {
+        return false;
+    }
+    if (onload) {
+        onload(it->second);
+    }
+    if (onProgress) {
+        onProgress(1.0f);
+    }
+    return true;
+}
+
+}  // namespace
+
 void ResourceManager::Init() {
     Resmgr = &ResmgrNative::Instance();
     remoteUrlTest = engine::Config::getString("remoteResourceUrl");
@@ -91,13 +113,7 @@ void ResourceManager::LoadText(const std::string& file,
         return;
     }
     const std::string path = ResNames::StoredTextPath(file);
-    if (auto it = loadedTexts.find(path); it != loadedTexts.end()) {
-        if (onload) {
-            onload(it->second);
-        }
-        if (onProgress) {
-            onProgress(1.0f);
-        }
+    if (answerFromKept(loadedTexts, path, onload, onProgress)) {
         return;
     }
     engine::Ref<ResourceManager> self(this);
@@ -125,13 +141,7 @@ void ResourceManager::LoadText(const std::string& file,
 void ResourceManager::LoadAudio(const std::string& file, std::function<void(const AudioClip&)> onload,
                                 ProgressCallback onProgress) {
     const std::string key = file.ends_with(".mp3") ? file : ResNames::GetSongPath(file);
-    if (auto it = loadedAudio.find(key); it != loadedAudio.end()) {
-        if (onload) {
-            onload(it->second);
-        }
-        if (onProgress) {
-            onProgress(1.0f);
-        }
+    if (answerFromKept(loadedAudio, key, onload, onProgress)) {
         return;
     }
     if (const OwnSongSource* own = OwnSongSource::installed(); own && own->isSong(key)) {

@@ -20,22 +20,6 @@
 namespace arcroll::testsupport {
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "arcroll-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) {
-        path_ = buf.data();
-    }
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) {
-        fs::remove_all(path_, ec);
-    }
-}
-
 void writeFile(const fs::path& file, std::string_view bytes) {
     fs::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -6,23 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 // Test servers on 127.0.0.1: a real nginx run as the current user from a
 // config in a temporary folder, and a listener that never answers (the
 // scripted hostile server is in HostileServer.h).
 namespace arcroll::testsupport {
-
-// A fresh temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes `bytes` to `file`, creating its folders.
 void writeFile(const std::filesystem::path& file, std::string_view bytes);

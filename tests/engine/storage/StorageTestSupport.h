@@ -10,31 +10,11 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "tests/support/TempDir.h"
 
 namespace storage_test {
 
-// A fresh folder under `parent` (the system temp folder by default), removed with everything in it.
-class TempDir {
-public:
-    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
-        std::string pattern = (parent / "arcroll-prefs-XXXXXX").string();
-        if (mkdtemp(pattern.data())) {
-            path_ = pattern;
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ec);
-        }
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = arcroll::testsupport::TempDir;
 
 // Collects the log lines written while it lives, and keeps them off stderr.
 class LogCapture {

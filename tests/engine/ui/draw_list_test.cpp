@@ -204,10 +204,12 @@ TEST_F(DrawListTest, TextShrinksToFitItsRectangleDownToItsSmallestSize) {
 
 TEST_F(DrawListTest, TextsUseAFontTheGameShips) {
     namespace fs = std::filesystem;
+    // The font library is the process's and keeps what it opened: the system's face is the one
+    // it knew before a shipped copy joined the family, and a repeated run ships the same file.
     const fs::path root = fs::temp_directory_path() / ("arcroll_ui_fonts_" + std::to_string(::getpid()));
     fs::create_directories(root / "Fonts");
     engine::text::FontLibrary& fonts = engine::text::FontLibrary::shared();
-    const engine::text::FaceId system = fonts.find("DejaVu Sans");
+    static const engine::text::FaceId system = fonts.find("DejaVu Sans");
     ASSERT_NE(system, engine::text::kNoFace);
     fs::copy_file(fonts.filePath(system), root / "Fonts" / "Shipped.ttf",
                   fs::copy_options::overwrite_existing);

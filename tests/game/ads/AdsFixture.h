@@ -30,6 +30,7 @@
 #include "game/analytics/AnalyticHelper.h"
 #include "game/data/GameData.h"
 #include "tests/game/resources/StoreFixture.h"
+#include "tests/support/GameTestEnvironment.h"
 
 namespace arcroll::adtest {
 
@@ -101,38 +102,22 @@ public:
 class AdsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
-            << error;
-        engine::Paths::setPersistentDataPath(data.path());
-        engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
-        ASSERT_TRUE(engine::Preferences::open(data.path() / "prefs.db"));
-        GameData::ResetRunFlags();
-        AnalyticDataHelper::ResetForTests();
-        AnalyticHelper::ResetForTests();
+        ASSERT_TRUE(env.ready());
         recorder = std::make_shared<Recorder>();
         AnalyticDataHelper::Initialise(recorder);
         AnalyticHelper::SetFirebase(recorder);
         AdAttribution::set(recorder);
-        AdsManager::adMgr.reset();
         engine::EngineOptions options;
         options.fixedStep = 1.0 / 60.0;
         engine = std::make_unique<engine::Engine>(std::make_shared<engine::ManualFrameClock>(), options);
         AdsEventExecutor::Initialize();
-        engine::Time::setTimeScale(1.0f);
     }
 
     void TearDown() override {
-        AdsManager::adMgr.reset();
-        SdkCallback::ClearSubscribers();
+        // The bridges go before the engine, as when the game quits.
+        AdsManager::InstallBridge(nullptr);
         engine::AdMediationBridge::setCurrent(nullptr);
         engine.reset();
-        AdAttribution::set(nullptr);
-        AnalyticHelper::SetFirebase(nullptr);
-        AnalyticDataHelper::ResetForTests();
-        engine::Time::setTimeScale(1.0f);
-        engine::Preferences::close();
     }
 
     // Installs a mediation stand-in as the bridge and starts the game's ad side on it.
@@ -163,7 +148,8 @@ protected:
             engine->step();
     }
 
-    testsupport::TempDir data;
+    testsupport::GameTestEnvironment env;
+    const testsupport::DataFolder& data = env.data();
     std::shared_ptr<Recorder> recorder;
     std::unique_ptr<engine::Engine> engine;
 };

@@ -38,6 +38,7 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
 #include "game/ui/ToastScript.h"
+#include "tests/support/GameTestEnvironment.h"
 #include "tests/support/Live.h"
 #include "tests/support/NginxServer.h"
 
@@ -65,12 +66,7 @@ public:
 class AdScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error));
-        engine::Paths::setPersistentDataPath(data.path());
-        engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
-        ASSERT_TRUE(engine::Preferences::open(data.path() / "prefs.db"));
+        ASSERT_TRUE(env.ready());
         engine::EngineOptions options;
         options.fixedStep = 1.0 / 60.0;
         engine = std::make_unique<engine::Engine>(std::make_shared<engine::ManualFrameClock>(), options);
@@ -80,8 +76,6 @@ protected:
         engine::ui::UiSystem::setScreen({720.0f, 1560.0f});
         engine::ui::UiSystem::ensureRoots();
         registerUiLayers();
-        LayerManager::Reset();
-        ToastScript::resetCanvas();
         engine::input::Input::setSource(&pointer);
         host = std::make_shared<EnterRecorder>();
         GlobalFunc::SetEnterGameHost(host);
@@ -98,17 +92,16 @@ protected:
     void TearDown() override {
         engine::MessageBus::shared().send(EMessageType::BannerWanted, false);
         engine::input::Input::setSource(nullptr);
-        GlobalFunc::SetEnterGameHost(nullptr);
-        AdsManager::adMgr.reset();
+        AdsManager::InstallBridge(nullptr);  // before the engine, as when the game quits
         engine.reset();
-        engine::Preferences::close();
     }
     void run(int frames) {
         for (int i = 0; i < frames; ++i)
             engine->step();
     }
 
-    testsupport::TempDir data;
+    testsupport::GameTestEnvironment env;
+    const testsupport::DataFolder& data = env.data();
     std::unique_ptr<engine::Engine> engine;
     engine::input::ScriptedInput pointer;
     std::shared_ptr<EnterRecorder> host;

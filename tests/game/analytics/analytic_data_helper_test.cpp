@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/analytics/AnalyticDataHelper.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll {
 namespace {
@@ -19,8 +20,7 @@ public:
 
 class AnalyticDataHelperTest : public ::testing::Test {
 protected:
-    void SetUp() override { AnalyticDataHelper::ResetForTests(); }
-    void TearDown() override { AnalyticDataHelper::ResetForTests(); }
+    testsupport::GameState state;
 };
 
 TEST_F(AnalyticDataHelperTest, EventsBeforeTheStartAreSentInOrderAfterTheUserProperties) {

@@ -20,6 +20,7 @@
 #include "game/core/GameLog.h"
 #include "game/data/GameData.h"
 #include "game/startup/StartupScene.h"
+#include "tests/support/GameTestEnvironment.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll {
@@ -58,15 +59,7 @@ public:
 class AnalyticsServices : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
-            << error;
-        engine::Paths::setPersistentDataPath(data.path());
-        ASSERT_TRUE(engine::Preferences::open(data.path() / "prefs.db"));
-        AnalyticDataHelper::ResetForTests();
-        AnalyticHelper::ResetForTests();
-        Event::ResetForTests();
+        ASSERT_TRUE(env.ready());
         engine::EngineOptions options;
         options.fixedStep = 1.0 / 60.0;
         engine = std::make_unique<engine::Engine>(std::make_shared<engine::ManualFrameClock>(), options);
@@ -80,9 +73,6 @@ protected:
         engine::Log::removeSink(logToken);
         engine.reset();
         Analytics::close();
-        AnalyticDataHelper::ResetForTests();
-        AnalyticHelper::ResetForTests();
-        engine::Preferences::close();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -110,7 +100,7 @@ protected:
         return false;
     }
 
-    testsupport::TempDir data;
+    testsupport::GameTestEnvironment env;
     std::unique_ptr<engine::Engine> engine;
     std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
     std::vector<std::string> log;

@@ -21,18 +21,25 @@ TEST(SingletonTest, OneInstanceMadeOnFirstUseAndInitIsLeftToTheClass) {
     EXPECT_EQ(a->inits, 0);
 }
 
-// Each test uses its own class: the pattern's state is per class and per process.
+// Each test uses its own class: the pattern's state is per class and per process, and a
+// repeated run starts it again from a class never used.
 template <int N>
 class Service : public MonoSingleton<Service<N>> {
 public:
     static inline int inits = 0;
     void Init() override { ++inits; }
+    static void forget() {
+        Service::_instance.reset();
+        Service::_isInitialized = false;
+        inits = 0;
+    }
 };
 
 class MonoSingletonTest : public coretest::EngineTest {};
 
 TEST_F(MonoSingletonTest, InstanceCreatesANamedObjectThatSurvivesSceneChanges) {
     using S = Service<1>;
+    S::forget();
     S* s = S::Instance();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->gameObject()->name(), "Service<1>(Singleton) ");
@@ -46,6 +53,7 @@ TEST_F(MonoSingletonTest, InstanceCreatesANamedObjectThatSurvivesSceneChanges) {
 
 TEST_F(MonoSingletonTest, ASecondComponentDestroysItselfWhenCreated) {
     using S = Service<2>;
+    S::forget();
     auto* first = engine::GameObject::create("a")->addComponent<S>();
     EXPECT_EQ(S::inits, 1);  // the creation step initialised the class
     engine::Ref<S> second(engine::GameObject::create("b")->addComponent<S>());
@@ -61,6 +69,7 @@ TEST_F(MonoSingletonTest, ASecondComponentDestroysItselfWhenCreated) {
 
 TEST_F(MonoSingletonTest, ADestroyedInstanceIsReplacedAndInitialisedAgain) {
     using S = Service<3>;
+    S::forget();
     engine::Ref<S> old(S::Instance());
     engine::destroy(live(old).gameObject());
     EXPECT_FALSE(old);

@@ -20,6 +20,7 @@
 #include "engine/storage/Preferences.h"
 #include "game/analytics/AnalyticDataHelper.h"
 #include "game/data/TableTextSource.h"
+#include "tests/support/GameTestEnvironment.h"
 
 namespace arcroll::test {
 
@@ -121,29 +122,13 @@ inline void useShippedTables() {
 class DataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / ("arcroll_data_" + std::to_string(::getpid()) + "_" +
-                                                         info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        engine::Paths::setPersistentDataPath(dir_);
-        engine::Paths::setAssetsPath(ARCROLL_ASSETS_DIR);
-        std::string error;
-        ASSERT_TRUE(
-            engine::Config::loadDefaults(std::filesystem::path(ARCROLL_ASSETS_DIR) / "settings.json", error))
-            << error;
-        ASSERT_TRUE(engine::Preferences::open(dir_ / "prefs.db"));
+        ASSERT_TRUE(env_.ready());
         useShippedTables();
-        AnalyticDataHelper::ResetForTests();
-    }
-    void TearDown() override {
-        engine::Preferences::close();
-        AnalyticDataHelper::ResetForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
-    std::filesystem::path dir_;
+    arcroll::testsupport::GameTestEnvironment env_;
+    arcroll::testsupport::AssetsFolder assets_{ARCROLL_ASSETS_DIR};
+    const std::filesystem::path& dir_ = env_.data().path();
 };
 
 // Records what reaches the analytics service.

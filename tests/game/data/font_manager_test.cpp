@@ -5,6 +5,7 @@
 #include "engine/scene/Resources.h"
 #include "game/data/FontManager.h"
 #include "game/data/LangEnum.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll {
 namespace {
@@ -25,8 +26,8 @@ TEST(FontGroupTest, BoldAndItalicAndOtherSlotsGiveTheItalicFont) {
 // The shipped configuration: a group of Noto fonts for every language, the first group of a language wins,
 // and a slot without a font gives the default font.
 TEST(FontManagerTest, EveryLanguageHasItsShippedFonts) {
-    engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
-    FontManager::Reset();
+    testsupport::GameState fresh;  // no font group read before
+    testsupport::ResourceRoot root(testsupport::ResourceRoot::packaged());
     struct Case {
         LangEnum language;
         const char* family;
@@ -49,8 +50,6 @@ TEST(FontManagerTest, EveryLanguageHasItsShippedFonts) {
     }
     EXPECT_EQ(FontManager::mFontManager->fontGroupsDic.size(), 15u);
     EXPECT_EQ(FontManager::GetFont("Klingon", FontType::Normal)->family, "Noto Sans");
-    FontManager::Reset();
-    engine::Resources::setRoot({});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/data/CommonUtil.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll {
 namespace {
@@ -24,9 +25,8 @@ TEST(ConstsTest, PathsAndDigests) {
 }
 
 TEST(ConstsTest, VersionedNames) {
-    std::string error;
-    ASSERT_TRUE(
-        engine::Config::loadDefaults(std::filesystem::path(ARCROLL_ASSETS_DIR) / "settings.json", error));
+    testsupport::ShippedSettings settings;
+    ASSERT_TRUE(settings.loaded()) << settings.error();
     ASSERT_TRUE(engine::Config::set("applicationVersion", "2.0.10"));
     EXPECT_EQ(Consts::RES_VER(), "_2010");
     EXPECT_EQ(Consts::RES_GROUP_CONFIG(), "config_2010");
@@ -34,8 +34,6 @@ TEST(ConstsTest, VersionedNames) {
     const auto key = Consts::EncryptionKey();
     EXPECT_EQ(key.size(), 8u);
     EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
-    ASSERT_TRUE(
-        engine::Config::loadDefaults(std::filesystem::path(ARCROLL_ASSETS_DIR) / "settings.json", error));
 }
 
 TEST(GlobalFuncTest, Lookups) {
@@ -49,16 +47,13 @@ TEST(GlobalFuncTest, Lookups) {
 }
 
 TEST(GlobalFuncTest, StorePageFromTheSettings) {
-    std::string error;
-    ASSERT_TRUE(
-        engine::Config::loadDefaults(std::filesystem::path(ARCROLL_ASSETS_DIR) / "settings.json", error));
+    testsupport::ShippedSettings settings;
+    ASSERT_TRUE(settings.loaded()) << settings.error();
     ASSERT_TRUE(engine::Config::set("storePageUrlTemplate", "https://store.example/app?id={0}"));
     ASSERT_TRUE(engine::Config::set("applicationId", "com.arcroll.test"));
     EXPECT_EQ(GlobalFunc::GetAppUrl(), "https://store.example/app?id=com.arcroll.test");
     ASSERT_TRUE(engine::Config::set("storePageUrlTemplate", ""));
     EXPECT_EQ(GlobalFunc::GetAppUrl(), "");
-    ASSERT_TRUE(
-        engine::Config::loadDefaults(std::filesystem::path(ARCROLL_ASSETS_DIR) / "settings.json", error));
 }
 
 class Rewarded : public IAdRewarded {
@@ -198,7 +193,7 @@ TEST(CommonUtilTest, DatesAndTexts) {
 
 TEST(CommonUtilTest, ClockFunctionsFollowTheInjectedClock) {
     const auto stamp = std::chrono::seconds(1709251200);  // 2024-03-01 00:00:00 UTC
-    GameClock::SetNowForTests(
+    testsupport::ClockAt clock(
         [&] { return GameClock::Clock::time_point(stamp + std::chrono::milliseconds(250)); });
     EXPECT_EQ(CommonUtil::getTimeStamp_Second(), 1709251200);
     EXPECT_EQ(CommonUtil::getTimeStamp_Millisecond(), 1709251200250);
@@ -207,7 +202,6 @@ TEST(CommonUtilTest, ClockFunctionsFollowTheInjectedClock) {
     EXPECT_EQ(CommonUtil::StampToDateTime(1709251200),
               CommonUtil::StampToDateTime(CommonUtil::getTimeStamp_Second()));
     EXPECT_GE(CommonUtil::getCurMonthAllDays(), 28);
-    GameClock::SetNowForTests(nullptr);
 
     CommonUtil::SetAvailableMemoryQuery([] { return std::int64_t{3} * 1048576 + 5; });
     EXPECT_EQ(CommonUtil::GetAvailableMemory(), 3);

@@ -23,7 +23,6 @@ namespace {
 class ShippedContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Paths::setAssetsPath(ARCROLL_ASSETS_DIR);
         test::useShippedTables();
         engine::Scene::setCurrent(&scene);
     }
@@ -44,6 +43,8 @@ protected:
         EXPECT_FALSE(rows.empty()) << name;
         return rows;
     }
+    testsupport::AssetsFolder assets{ARCROLL_ASSETS_DIR};
+    testsupport::ResourceRoot resources{testsupport::ResourceRoot::packaged()};
     test::LogCapture log;
     engine::Scene scene;  // where the language manager lives
 };

@@ -22,7 +22,6 @@ LevelHarness::LevelHarness(int speed, int hp) {
     engine::physics::attachToEngine(*engine);
     engine::input::attachToEngine(*engine);
     engine->addStage(engine::FrameStage::Time, [this] { music.advance(engine::Time::unscaledDeltaTime()); });
-    engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
     engine::input::Input::reset();
     registerGameplayComponents();
     GameLayer::setRandomSeed(20251);
@@ -43,7 +42,7 @@ LevelHarness::LevelHarness(int speed, int hp) {
     ports.progress = &progress;
     ports.texts = &texts;
     ports.device = &device;
-    GameplayPorts::install(ports);
+    installed.install(ports);
     PoolManager& pools = PoolManager::Instance();
     pools.Clear();
     for (const char* name :
@@ -57,7 +56,6 @@ LevelHarness::~LevelHarness() {
     engine::input::Input::reset();
     PoolManager::Instance().Clear();
     engine.reset();
-    GameplayPorts::install({});
 }
 
 GameLayer* LevelHarness::load(std::vector<NodeData> chart, int songId) {

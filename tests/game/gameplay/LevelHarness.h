@@ -29,6 +29,7 @@
 #include "game/gameplay/PlayerScript.h"
 #include "game/gameplay/PoolManager.h"
 #include "game/gameplay/SongEntity.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll::testing {
 
@@ -197,6 +198,9 @@ NodeData note(float time, BlockType type, float pos = 0, float size = 0, std::st
 // One level on a fresh engine. Construct, then load() a chart and start().
 class LevelHarness {
 public:
+    // The packaged resources and the level's ports, the ones before back when the harness goes.
+    testsupport::ResourceRoot resources{testsupport::ResourceRoot::packaged()};
+    testsupport::InstalledPorts installed;
     std::shared_ptr<engine::ManualFrameClock> clock = std::make_shared<engine::ManualFrameClock>();
     std::unique_ptr<engine::Engine> engine;
     FakeMusic music;

@@ -17,6 +17,7 @@
 #include "engine/storage/Paths.h"
 #include "game/resources/ResNames.h"
 #include "game/resources/ResmgrNative.h"
+#include "tests/support/GameTestEnvironment.h"
 #include "tests/support/HostileServer.h"
 #include "tests/support/NginxServer.h"
 
@@ -64,16 +65,9 @@ private:
 class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
-            << error;
-        engine::Paths::setPersistentDataPath(data.path());
-        engine::Paths::setAssetsPath(assets.path());
+        ASSERT_TRUE(env.ready());
         std::filesystem::create_directories(streaming());
-        ResmgrNative::ResetForTests();
     }
-    void TearDown() override { ResmgrNative::ResetForTests(); }
 
     ResmgrNative& store() { return ResmgrNative::Instance(); }
     std::filesystem::path streaming() const { return assets.path() / "StreamingAssets"; }
@@ -100,8 +94,11 @@ protected:
     }
 
     LogCapture log;
-    TempDir data;
+    GameTestEnvironment env{GameTestEnvironment::Prefs::Closed, {}};
+    const DataFolder& data = env.data();
     TempDir assets;
+    AssetsFolder assetsFolder{assets.path()};
+    FreshStore freshStore_;
 };
 
 inline std::string sha1(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include "game/resources/ResNames.h"
 #include "game/resources/ResVersion.h"
 #include "game/resources/VersionFormat.h"
+#include "tests/support/StateGuards.h"
 
 using namespace arcroll;
 namespace vf = arcroll::VersionFormat;
@@ -79,9 +80,8 @@ TEST(VersionFormat, HostileEntryNamesAreRefused) {
 }
 
 TEST(ResNames, VersionDerivedNamesAndDigests) {
-    std::string error;
-    ASSERT_TRUE(engine::Config::loadDefaults(
-        std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error));
+    testsupport::ShippedSettings settings;  // the version set here goes with the test
+    ASSERT_TRUE(settings.loaded()) << settings.error();
     ASSERT_TRUE(engine::Config::set("applicationVersion", "2.0.10"));
     EXPECT_EQ(ResNames::RES_VER(), "_2010");
     EXPECT_EQ(ResNames::RES_GROUP_CONFIG(), "config_2010");

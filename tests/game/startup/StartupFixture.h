@@ -28,6 +28,7 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
 #include "tests/game/resources/StoreFixture.h"
+#include "tests/support/GameTestEnvironment.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll::testsupport {
@@ -56,18 +57,7 @@ public:
 class StartupFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
-            << error;
-        engine::Paths::setPersistentDataPath(data.path());
-        engine::Paths::setAssetsPath(ARCROLL_ASSETS_DIR);
-        engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
-        ASSERT_TRUE(engine::Preferences::open(data.path() / "prefs.db"));
-        ResmgrNative::ResetForTests();
-        LayerManager::Reset();
-        GameData::ResetRunFlags();
-        AdsManager::adMgr.reset();
+        ASSERT_TRUE(env.ready());
         auto* remote = AndroidDataManager::Instance();
         remote->AuditState = false;
         remote->LoadPackagedCountryList();
@@ -85,9 +75,6 @@ protected:
     void TearDown() override {
         engine.reset();
         GlobalFunc::SetEnterGameHost(nullptr);
-        AdsManager::adMgr.reset();
-        ResmgrNative::ResetForTests();
-        engine::Preferences::close();
     }
 
     // Runs frames until `done`, for at most 20 s of real time (network answers arrive in the background).
@@ -116,7 +103,10 @@ protected:
         }
     }
 
-    TempDir data;
+    GameTestEnvironment env;
+    AssetsFolder assets{ARCROLL_ASSETS_DIR};
+    FreshStore store;
+    const DataFolder& data = env.data();
     std::unique_ptr<engine::Engine> engine;
     std::shared_ptr<RecordingHost> host;
 };

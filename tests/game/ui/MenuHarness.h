@@ -33,6 +33,7 @@
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
+#include "tests/support/GameTestEnvironment.h"
 
 namespace arcroll::testing {
 
@@ -96,12 +97,7 @@ public:
 class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / ("arcroll_menu_" + std::to_string(::getpid()) + "_" +
-                                                         info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        ASSERT_TRUE(engine::Preferences::open(dir_ / "prefs.db"));
+        ASSERT_TRUE(env_.ready());
         music::MyMusicShelf::reset(dir_);
         music::installOwnSongs();
         engine::EngineOptions options;
@@ -110,12 +106,8 @@ protected:
         engine::ui::UiSystem::install(*engine_);
         tweens_ = engine::tween::attachToEngine(*engine_);
         engine::ui::UiSystem::setScreen({720.0f, 1560.0f});
-        engine::ui::UiSystem::resetPointer();
         engine::ui::UiSystem::ensureRoots();
-        engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
         registerUiLayers();
-        LayerManager::Reset();
-        GameData::ResetRunFlags();
         // Previews and effects without audio files: every song is held at once.
         AudioScript::setSongSource([](const std::string&, AudioScript::ClipCallback onLoad,
                                       AudioScript::ProgressCallback) { onLoad(nullptr); },
@@ -124,7 +116,6 @@ protected:
             sounds.push_back(path.substr(path.rfind('/') + 1));
             return std::shared_ptr<engine::AudioClip>();
         });
-        AnalyticDataHelper::ResetForTests();
         analytics = std::make_shared<EventLog>();
         AnalyticDataHelper::Initialise(analytics);
         enter = std::make_shared<EnterRecorder>();
@@ -138,18 +129,11 @@ protected:
     }
     void TearDown() override {
         music::MyMusicShelf::shutdown();
-        engine::Time::setTimeScale(1.0f);
         GameOverLayer::SetRunSource(nullptr);
-        GlobalFunc::SetEnterGameHost(nullptr);
         AudioScript::setSongSource(nullptr, nullptr);
         AudioScript::setEffectLoader(nullptr);
-        engine::ui::UiSystem::resetPointer();
         engine_.reset();
         engine::tween::TweenManager::global().killAll();
-        AnalyticDataHelper::ResetForTests();
-        engine::Preferences::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     // Runs `frames` fixed frames.
@@ -178,7 +162,8 @@ protected:
     std::shared_ptr<engine::ManualFrameClock> clock_ = std::make_shared<engine::ManualFrameClock>();
     std::unique_ptr<engine::Engine> engine_;
     engine::Engine::StageToken tweens_ = 0;
-    std::filesystem::path dir_;
+    testsupport::GameTestEnvironment env_;
+    const std::filesystem::path& dir_ = env_.data().path();
     std::shared_ptr<EventLog> analytics;
     std::shared_ptr<EnterRecorder> enter;
     std::vector<std::string> sounds;

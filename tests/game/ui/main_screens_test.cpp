@@ -28,6 +28,7 @@
 #include "game/ui/LoadLayer.h"
 #include "game/ui/MainLayer.h"
 #include "game/ui/WelComeLayer.h"
+#include "tests/support/GameTestEnvironment.h"
 #include "tests/support/Live.h"
 
 using namespace arcroll;
@@ -57,16 +58,7 @@ public:
 class MainScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error));
-        data = fs::temp_directory_path() / ("arcroll-main-" + std::to_string(std::random_device{}()));
-        fs::create_directories(data);
-        engine::Paths::setPersistentDataPath(data);
-        engine::Resources::setRoot(std::string(ARCROLL_ASSETS_DIR) + "/Resources");
-        ASSERT_TRUE(engine::Preferences::open(data / "prefs.db"));
-        LayerManager::Reset();
-        GameData::ResetRunFlags();
+        ASSERT_TRUE(env.ready());
         engine::EngineOptions options;
         options.fixedStep = kStep;
         engine = std::make_unique<engine::Engine>(std::make_shared<engine::ManualFrameClock>(), options);
@@ -74,22 +66,12 @@ protected:
         engine::ui::UiSystem::setScreen({720.0f, 1560.0f});
         engine::ui::UiSystem::ensureRoots();
         registerUiLayers();
-        auto bridge = std::make_unique<FakeBridge>();
-        ads = bridge.get();
-        AdsManager::adMgr = std::move(bridge);
         GameplayPorts ports;
         ports.music = &sounds;
         ports.layers = &layers;
-        GameplayPorts::install(ports);
+        installed.install(ports);
     }
-    void TearDown() override {
-        engine.reset();
-        GameplayPorts::install({});
-        AdsManager::adMgr.reset();
-        engine::Preferences::close();
-        std::error_code ec;
-        fs::remove_all(data, ec);
-    }
+    void TearDown() override { engine.reset(); }
     void run(double seconds) {
         for (int i = 0, n = static_cast<int>(seconds / kStep + 0.5); i < n; ++i) {
             engine->step();
@@ -116,11 +98,12 @@ protected:
         return image && image->currentSprite() ? image->sprite : std::string("<none>");
     }
 
-    fs::path data;
-    std::unique_ptr<engine::Engine> engine;
+    testsupport::GameTestEnvironment env;
+    testsupport::InstalledAdBridge<FakeBridge> ads{std::make_unique<FakeBridge>()};
     RecordingSounds sounds;
     LayerPort layers;
-    FakeBridge* ads = nullptr;
+    testsupport::InstalledPorts installed;
+    std::unique_ptr<engine::Engine> engine;
 };
 
 TEST_F(MainScreens, EveryScreenTemplateLoads) {

@@ -9,6 +9,7 @@
 #include "game/analytics/AnalyticDataHelper.h"
 #include "game/data/GameData.h"
 #include "game/ui/ResultsSettlement.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll {
 namespace {
@@ -17,19 +18,10 @@ using engine::Preferences;
 
 class ResultsSettlement : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("arcroll_settlement_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        engine::Log::setStderrEnabled(false);
-        AnalyticDataHelper::ResetForTests();
-        GameData::ResetRunFlags();
-    }
+    void SetUp() override { engine::Log::setStderrEnabled(false); }
     void TearDown() override {
         Preferences::close();
         engine::Log::setStderrEnabled(true);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     // A player with one star on Alpha, a key, one three-star run before and no results screen yet.
     std::filesystem::path startingStore() {
@@ -55,7 +47,9 @@ protected:
         return run;
     }
 
-    std::filesystem::path dir_;
+    testsupport::GameState state_;
+    testsupport::TempDir tmp_;
+    const std::filesystem::path& dir_ = tmp_.path();
 };
 
 // The settlement stops at each of its writes in turn, the commit included: every

@@ -86,10 +86,6 @@ class SettingsScreens : public MenuScene {
 protected:
     void SetUp() override {
         MenuScene::SetUp();
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
-            << error;
         TableTextSource::SetTableTexts([](std::string_view path) -> std::optional<std::string> {
             if (path != "Tables/Languages") {
                 return std::nullopt;
