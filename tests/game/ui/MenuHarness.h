@@ -33,6 +33,7 @@
 #include "game/ui/GameOverLayer.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
+#include "game/ui/SongLayer.h"
 #include "tests/support/GameTestEnvironment.h"
 
 namespace arcroll::testing {
@@ -146,6 +147,21 @@ protected:
     void runSeconds(double seconds) { run(static_cast<int>(seconds / kMenuStep + 0.5)); }
     // Game seconds since the scene started.
     static double now() { return engine::Time::time(); }
+
+    // The song list as the main screen's Songs tab holds it, loaded as opened `from` a screen.
+    SongLayer* openSongList(const std::string& from) {
+        engine::GameObject* holder = engine::GameObject::create("holder", find("Canvas/SafeArea"));
+        auto* rect = holder->addComponent<engine::ui::RectTransform>();
+        rect->anchorMin = {0, 0};
+        rect->anchorMax = {1, 1};
+        LayerBase* base = LayerManager::ShowLayer(Consts::Layer::SongLayer, holder->transform());
+        auto* list = base ? base->gameObject()->getComponent<SongLayer>() : nullptr;
+        if (list) {
+            list->loadSongList(from);
+            run(3);
+        }
+        return list;
+    }
 
     // Stores best stars for a song.
     static void storeStars(int songId, int stars, int unlocked = 1) {

@@ -46,19 +46,7 @@ void writeClickWav(const fs::path& file, double bpm, double seconds) {
 
 class MyMusic : public MenuRenderScene {
 protected:
-    SongLayer* openList() {
-        engine::GameObject* holder = engine::GameObject::create("holder", find("Canvas/SafeArea"));
-        auto* rect = holder->addComponent<engine::ui::RectTransform>();
-        rect->anchorMin = {0, 0};
-        rect->anchorMax = {1, 1};
-        LayerBase* base = LayerManager::ShowLayer(Consts::Layer::SongLayer, holder->transform());
-        auto* list = base ? base->gameObject()->getComponent<SongLayer>() : nullptr;
-        if (list) {
-            list->loadSongList("homepage");
-            run(3);
-        }
-        return list;
-    }
+    SongLayer* openList() { return openSongList("homepage"); }
     static void showEnd(SongLayer& list) {
         live(list.scroller).jumpToDataIndex(static_cast<int>(list._data.size()) - 1, 1.0f);
     }

@@ -13,19 +13,7 @@ namespace {
 
 class SongList : public MenuScene {
 protected:
-    SongLayer* openList(const std::string& from) {
-        engine::GameObject* holder = engine::GameObject::create("holder", find("Canvas/SafeArea"));
-        auto* rect = holder->addComponent<engine::ui::RectTransform>();
-        rect->anchorMin = {0, 0};
-        rect->anchorMax = {1, 1};
-        LayerBase* base = LayerManager::ShowLayer(Consts::Layer::SongLayer, holder->transform());
-        auto* list = base ? base->gameObject()->getComponent<SongLayer>() : nullptr;
-        if (list) {
-            list->loadSongList(from);
-            run(3);
-        }
-        return list;
-    }
+    SongLayer* openList(const std::string& from) { return openSongList(from); }
     static std::vector<SongItem*> visibleSongs(SongLayer& list) {
         std::vector<SongItem*> out;
         for (const auto& [index, ref] : live(list.scroller).activeCells()) {
