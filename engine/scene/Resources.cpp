@@ -32,19 +32,13 @@ ResourceState& state() {
 }
 
 std::shared_ptr<TextAsset> loadText(const std::filesystem::path& root, std::string_view path) {
-    auto file = Resources::resolve(root, path, {".txt", ".json", ".bytes", ".tsv", ".csv", ".xml"});
-    if (!file) {
+    auto bytes = Resources::readFile(root, path, {".txt", ".json", ".bytes", ".tsv", ".csv", ".xml"});
+    if (!bytes) {
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) {
-        return nullptr;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     auto asset = std::make_shared<TextAsset>();
     asset->path = std::string(path);
-    asset->bytes = bytes.str();
+    asset->bytes = std::move(*bytes);
     return asset;
 }
 
@@ -89,6 +83,21 @@ void Resources::clearCache() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
+}
+
+std::optional<std::string> Resources::readFile(const std::filesystem::path& root, std::string_view path,
+                                               std::initializer_list<std::string_view> extensions) {
+    auto file = resolve(root, path, extensions);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 std::optional<std::filesystem::path> Resources::resolve(const std::filesystem::path& root,

@@ -68,6 +68,9 @@ public:
     static std::optional<std::filesystem::path> resolve(const std::filesystem::path& root,
                                                         std::string_view path,
                                                         std::initializer_list<std::string_view> extensions);
+    // The bytes of the file `resolve` finds, or nullopt when there is none or it cannot be read.
+    static std::optional<std::string> readFile(const std::filesystem::path& root, std::string_view path,
+                                               std::initializer_list<std::string_view> extensions);
 
 private:
     using ErasedLoader = std::function<std::shared_ptr<void>(const std::filesystem::path&, std::string_view)>;

@@ -1,8 +1,5 @@
 #include "engine/ui/SpriteAtlas.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
@@ -22,14 +19,11 @@ void ensureLoader() {
     }
     Resources::addLoader<SpriteAtlas>([](const std::filesystem::path& root, std::string_view path) {
         std::shared_ptr<SpriteAtlas> out;
-        const auto file = Resources::resolve(root, path, {".json"});
-        if (!file) {
+        const auto bytes = Resources::readFile(root, path, {".json"});
+        if (!bytes) {
             return out;
         }
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const std::string text = bytes.str();
+        const std::string& text = *bytes;
         std::string name(path);
         if (auto slash = name.rfind('/'); slash != std::string::npos) {
             name = name.substr(slash + 1);

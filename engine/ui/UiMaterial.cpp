@@ -1,8 +1,5 @@
 #include "engine/ui/UiMaterial.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
@@ -28,14 +25,11 @@ void registerMaterialLoader() {
     }
     Resources::addLoader<UiMaterial>([](const std::filesystem::path& root, std::string_view path) {
         std::shared_ptr<UiMaterial> out;
-        const auto file = Resources::resolve(root, path, {".json"});
-        if (!file) {
+        const auto bytes = Resources::readFile(root, path, {".json"});
+        if (!bytes) {
             return out;
         }
-        std::ifstream in(*file, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        const std::string text = bytes.str();
+        const std::string& text = *bytes;
         out = UiMaterial::parse(path, text);
         if (!out) {
             Log::warning("UiMaterial: '" + std::string(path) + "' is not a material");
