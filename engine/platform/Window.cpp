@@ -176,6 +176,14 @@ void Window::clear(float r, float g, float b) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+bool Window::makeCurrent(std::string& error) {
+    if (SDL_GL_MakeCurrent(impl_->window, impl_->context) != 0) {
+        error = std::string("cannot make the window's OpenGL context current: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 void Window::swapBuffers() {
     SDL_GL_SwapWindow(impl_->window);
 }

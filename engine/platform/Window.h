@@ -60,6 +60,9 @@ public:
     std::vector<PlatformEvent> pollEvents();
     // Fills the frame with one colour (the backdrop before anything is drawn).
     void clear(float r, float g, float b);
+    // Makes this window's OpenGL context the one GL calls go to. GL objects belong to
+    // the context they were made in, so a renderer for this window is made after it.
+    bool makeCurrent(std::string& error);
     // Shows the frame that was drawn.
     void swapBuffers();
     // True when swapBuffers() waits for the display (vsync on a real screen).

@@ -98,6 +98,9 @@ bool loadPackagedAtlasImage(const std::string& name, int& width, int& height,
 }  // namespace
 
 std::unique_ptr<RenderSystem> RenderSystem::createForWindow(Window& window, std::string& error) {
+    if (!window.makeCurrent(error)) {
+        return nullptr;
+    }
     auto backend = GlRenderBackend::create(error);
     if (!backend) {
         return nullptr;

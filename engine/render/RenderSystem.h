@@ -39,7 +39,7 @@ public:
         float fogEnd = 60.0f;
     };
 
-    // Draws into `window` with OpenGL (its context current); null with `error` when it cannot.
+    // Draws into `window` with OpenGL, its context made current; null with `error` when it cannot.
     static std::unique_ptr<RenderSystem> createForWindow(Window& window, std::string& error);
     // Draws nothing and counts what it would draw, for a screen of `width` x `height`.
     static std::unique_ptr<RenderSystem> createHeadless(int width = 540, int height = 1170);

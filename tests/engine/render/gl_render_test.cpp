@@ -185,6 +185,25 @@ TEST_F(GlRender, TranslucentDrawsBlendOverOpaqueOnesBehindThem) {
     EXPECT_EQ(system_->stats().drawCalls, 3);
 }
 
+TEST_F(GlRender, ARendererMadeAfterAnotherWindowOpenedDrawsIntoItsOwnWindow) {
+    // Opening a window makes its context the current one; a renderer made for the first
+    // window afterwards must still draw there, over the whole of it.
+    Window::Options o;
+    o.width = kSize / 2;
+    o.height = kSize / 2;
+    o.hidden = true;
+    o.vsync = false;
+    o.resizable = false;
+    std::string error;
+    static Window* other = Window::open(o, error).release();  // open until the process ends, as window_
+    ASSERT_NE(other, nullptr) << error;
+    system_ = RenderSystem::createForWindow(*window_, error);
+    ASSERT_TRUE(system_) << error;
+    camera_->backgroundColor = {0, 0, 1, 1};
+    render();
+    expectNear(pixel(kSize - 4, kSize - 4), {0, 0, 255}, 2, "the far corner of the first window");
+}
+
 TEST_F(GlRender, GlowFallsOffFromItsCentreAndTheSpiralLightsWhereTheBallIs) {
     MeshRenderer* glow = quad({-0.8f, 0, 5}, 1.2f, "glow", {1, 1, 1, 1});
     MeshRenderer* spiral = quad({0.8f, 0, 5}, 1.0f, "spiral", {0.4f, 0.2f, 0.6f, 1});
