@@ -97,6 +97,7 @@ void BatchUploader::notifyCommitted() {
         }
         checkpointDue_ = true;
         woken_ = true;
+        ++commits_;
     }
     wake_.notify_one();
 }
@@ -246,6 +247,7 @@ void BatchUploader::settle(Lane& lane, std::unique_lock<std::mutex>& lock) {
 
 void BatchUploader::build(Lane& lane, std::unique_lock<std::mutex>& lock) {
     const std::string service = lane.receiver.service;
+    const std::uint64_t commitsBefore = commits_;
     lock.unlock();
     auto rows = queue_->oldest(service, options_.batchMaxEvents, options_.batchMaxBytes);
     std::string batchId = newUuid();
@@ -264,7 +266,8 @@ void BatchUploader::build(Lane& lane, std::unique_lock<std::mutex>& lock) {
     }
     lock.lock();
     if (rows.empty()) {
-        lane.maybeQueued = false;
+        // A commit while the queue was read may have come after the read: look again then.
+        lane.maybeQueued = commits_ != commitsBefore;
         return;
     }
     lane.batchId = std::move(batchId);

@@ -78,6 +78,7 @@ private:
     bool stop_ = false;
     bool woken_ = false;
     bool checkpointDue_ = false;
+    std::uint64_t commits_ = 0;  // counts notifyCommitted(), so a commit during a build is not missed
     Stats stats_;
     std::thread worker_;
 };
