@@ -7,10 +7,12 @@
 #include "engine/analytics/EventQueue.h"
 #include "engine/platform/Log.h"
 #include "tests/engine/analytics/HubFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace Analytics = engine::analytics::Analytics;
 using arcroll::testsupport::AnalyticsReceiver;
 using arcroll::testsupport::HubFixture;
+using arcroll::testsupport::LogCapture;
 using engine::analytics::Properties;
 
 namespace {
@@ -182,12 +184,7 @@ TEST_F(AnalyticsHub, BrokenValuesAreRepairedBeforeTheyAreKeptOrSent) {
     auto o = options();
     o.localFile = true;
     ASSERT_TRUE(Analytics::open(o));
-    std::vector<std::string> warnings;
-    const int token = engine::Log::addSink([&](engine::LogLevel level, std::string_view line) {
-        if (level == engine::LogLevel::Warning && line.find("Analytics: ") != std::string_view::npos) {
-            warnings.emplace_back(line);
-        }
-    });
+    const LogCapture log;
     Properties p = Properties::object();
     p["nan"] = std::numeric_limits<double>::quiet_NaN();
     p["inf"] = -std::numeric_limits<double>::infinity();
@@ -197,8 +194,8 @@ TEST_F(AnalyticsHub, BrokenValuesAreRepairedBeforeTheyAreKeptOrSent) {
     p[std::string("k\xC0\x80")] = 1;
     Analytics::track("thinking", "odd\xED\xA0\x80", p);
     ASSERT_TRUE(drained());
-    engine::Log::removeSink(token);
-    EXPECT_EQ(warnings.size(), 6u) << "each repair is logged";
+    EXPECT_EQ(log.linesWith("of event \"odd").size() + log.linesWith("event name \"odd").size(), 6u)
+        << "each repair is logged";
     ASSERT_EQ(receiver.deliveredCount(), 1u);
     const auto e = receiver.delivered()[0];
     EXPECT_EQ(e["name"], "odd\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");

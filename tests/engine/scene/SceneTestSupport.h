@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "tests/support/LogCapture.h"
 
 namespace scenetest {
 
@@ -45,40 +45,7 @@ private:
     }
 };
 
-// Collects error and warning lines of the platform log.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::Log::setStderrEnabled(false);
-        token_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
-            if (level >= engine::LogLevel::Warning) {
-                std::lock_guard lock(mutex_);
-                lines_.emplace_back(line);
-            }
-        });
-    }
-    ~LogCapture() {
-        engine::Log::removeSink(token_);
-        engine::Log::setStderrEnabled(true);
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    bool contains(const std::string& a, const std::string& b = "") const {
-        for (const auto& l : lines()) {
-            if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    int token_ = 0;
-};
+using arcroll::testsupport::LogCapture;
 
 // An engine on a manual clock, stepped by hand.
 class SceneTest : public ::testing::Test {
