@@ -6,10 +6,16 @@
 // back when it goes, whatever the test did in between. Header-only, for the
 // game's tests.
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 
+#include "engine/audio/Haptics.h"
 #include "game/ads/AdAttribution.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/SdkCallback.h"
@@ -21,9 +27,12 @@
 #include "game/data/FontManager.h"
 #include "game/data/GameData.h"
 #include "game/data/GlobalFunc.h"
+#include "game/data/TableTextSource.h"
 #include "game/gameplay/GameplayPorts.h"
+#include "game/gameplay/PoolManager.h"
 #include "game/resources/AtlasUtil.h"
 #include "game/resources/ResmgrNative.h"
+#include "game/startup/PlatformUtil.h"
 #include "game/ui/LayerManager.h"
 #include "game/ui/ToastScript.h"
 #include "tests/support/StateGuards.h"
@@ -89,6 +98,72 @@ public:
     ~ClockAt() { GameClock::SetNowForTests(nullptr); }
     ClockAt(const ClockAt&) = delete;
     ClockAt& operator=(const ClockAt&) = delete;
+};
+
+// The tables read their texts from the shipped content folder ("Tables/ballList" is
+// content/Tables/ballList.txt), all of them or only those in `only`; no texts at the end.
+class ShippedTables {
+public:
+    explicit ShippedTables(std::set<std::string, std::less<>> only = {}) {
+        TableTextSource::SetTableTexts(
+            [only = std::move(only)](std::string_view path) -> std::optional<std::string> {
+                if (!only.empty() && !only.contains(path)) {
+                    return std::nullopt;
+                }
+                std::ifstream in(
+                    std::filesystem::path(ARCROLL_SOURCE_DIR) / "content" / (std::string(path) + ".txt"),
+                    std::ios::binary);
+                if (!in) {
+                    return std::nullopt;
+                }
+                std::ostringstream text;
+                text << in.rdbuf();
+                return text.str();
+            });
+    }
+    ~ShippedTables() { TableTextSource::SetTableTexts(nullptr); }
+    ShippedTables(const ShippedTables&) = delete;
+    ShippedTables& operator=(const ShippedTables&) = delete;
+};
+
+// The level's element pools empty at the start and again at the end.
+class EmptyPools {
+public:
+    EmptyPools() { PoolManager::Instance().Clear(); }
+    ~EmptyPools() { PoolManager::Instance().Clear(); }
+    EmptyPools(const EmptyPools&) = delete;
+    EmptyPools& operator=(const EmptyPools&) = delete;
+};
+
+// `vibrator` as the device's and `now` as the clock of the vibration gate, with the
+// gate open; no vibrator, the real clock and an open gate again at the end.
+class VibratorFor {
+public:
+    VibratorFor(std::unique_ptr<engine::Vibrator> vibrator, std::function<double()> now) {
+        engine::Haptics::setVibrator(std::move(vibrator));
+        Vibration::reset();
+        Vibration::setRealtimeSource(std::move(now));
+    }
+    ~VibratorFor() {
+        Vibration::setRealtimeSource(nullptr);
+        Vibration::reset();
+        engine::Haptics::setVibrator(nullptr);
+    }
+    VibratorFor(const VibratorFor&) = delete;
+    VibratorFor& operator=(const VibratorFor&) = delete;
+};
+
+// `platform` for the test (the desktop's when null), the desktop's again at the end.
+class InstalledPlatform {
+public:
+    explicit InstalledPlatform(std::unique_ptr<PlatformUtil> platform = nullptr) {
+        PlatformUtil::setInstance(std::move(platform));
+    }
+    ~InstalledPlatform() { PlatformUtil::setInstance(nullptr); }
+    InstalledPlatform(const InstalledPlatform&) = delete;
+    InstalledPlatform& operator=(const InstalledPlatform&) = delete;
+
+    void install(std::unique_ptr<PlatformUtil> platform) { PlatformUtil::setInstance(std::move(platform)); }
 };
 
 // The game's singletons with per-run state (layers, run flags, analytics

@@ -110,7 +110,7 @@ private:
     bool opened_;
 };
 
-// Input, the UI pointer, the time scale and the mediation bridge as a new
+// Input (no source), the UI pointer, the time scale and the mediation bridge as a new
 // process has them, at the start and again at the end.
 class EngineState {
 public:
@@ -121,6 +121,7 @@ public:
 
 private:
     static void reset() {
+        engine::input::Input::setSource(nullptr);
         engine::input::Input::reset();
         engine::ui::UiSystem::resetPointer();
         engine::Time::setTimeScale(1.0f);

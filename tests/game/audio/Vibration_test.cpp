@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/audio/Haptics.h"
 #include "engine/storage/Preferences.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll {
 namespace {
@@ -23,25 +22,15 @@ struct CountingVibrator : engine::Vibrator {
 
 class VibrationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        db_ = std::filesystem::temp_directory_path() / ("arcroll_vibe_" + std::to_string(::getpid()) + ".db");
-        ASSERT_TRUE(engine::Preferences::open(db_));
-        engine::Preferences::deleteAll();
-        engine::Haptics::setVibrator(std::make_unique<CountingVibrator>(&count_, &last_));
-        Vibration::reset();
-        Vibration::setRealtimeSource([this] { return now_; });
-    }
-    void TearDown() override {
-        Vibration::setRealtimeSource(nullptr);
-        Vibration::reset();
-        engine::Haptics::setVibrator(nullptr);
-        engine::Preferences::close();
-        std::filesystem::remove(db_);
-    }
-    std::filesystem::path db_;
+    void SetUp() override { ASSERT_TRUE(preferences_.opened()); }
+
     double now_ = 10.0;
     int count_ = 0;
     std::int64_t last_ = 0;
+    testsupport::DataFolder data_;
+    testsupport::OpenPreferences preferences_{data_.path() / "prefs.db"};
+    testsupport::VibratorFor vibrator_{std::make_unique<CountingVibrator>(&count_, &last_),
+                                       [this] { return now_; }};
 };
 
 TEST_F(VibrationTest, HitsCloserThanTheGateBuzzOnce) {

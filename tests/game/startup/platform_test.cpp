@@ -15,6 +15,7 @@
 #include "game/startup/Platform_Android.h"
 #include "game/startup/Platform_PC.h"
 #include "tests/game/startup/StartupFixture.h"
+#include "tests/support/GameStateGuards.h"
 
 using namespace arcroll;
 using namespace arcroll::testsupport;
@@ -60,7 +61,8 @@ TEST(Platform, EachVariantAnswersItsOwnDeviceFacts) {
 }
 
 TEST(Platform, DesktopMemoryDrivesTheGraphicsTierAndThePhoneIgnoresThePanel) {
-    PlatformUtil::setInstance(nullptr);
+    testsupport::InstalledPlatform platform;
+    const testsupport::InstalledPorts ports;
     EXPECT_NE(dynamic_cast<Platform_PC*>(PlatformUtil::getInstance()), nullptr);
     installPlatformDeviceFacts();
     IDeviceFacts& facts = GameplayPorts::current().deviceFacts();
@@ -68,11 +70,9 @@ TEST(Platform, DesktopMemoryDrivesTheGraphicsTierAndThePhoneIgnoresThePanel) {
     PlatformUtil::getInstance()->totalRam = 2000000000LL;   // the developer panel
     EXPECT_LT(facts.totalRam(), Consts::graphic_mid_ram);
 
-    PlatformUtil::setInstance(std::make_unique<Platform_Android>());
+    platform.install(std::make_unique<Platform_Android>());
     PlatformUtil::getInstance()->totalRam = 6000000000LL;
     EXPECT_EQ(facts.totalRam(), 2000000000LL);
-    PlatformUtil::setInstance(nullptr);
-    GameplayPorts::install({});
 }
 
 class Buzzes : public engine::Vibrator {
@@ -89,10 +89,8 @@ private:
 
 TEST(Platform, PhoneVibratesFortyMillisecondsForZeroAndTheDesktopNotAtAll) {
     std::vector<std::int64_t> buzzes;
-    Vibration::reset();
-    engine::Haptics::setVibrator(std::make_unique<Buzzes>(buzzes));
     double now = 0.0;
-    Vibration::setRealtimeSource([&] { return now; });
+    const testsupport::VibratorFor vibrator(std::make_unique<Buzzes>(buzzes), [&] { return now; });
     Platform_Android phone;
     Platform_PC pc;
     phone.vibrate(0);
@@ -101,9 +99,6 @@ TEST(Platform, PhoneVibratesFortyMillisecondsForZeroAndTheDesktopNotAtAll) {
     now += 1.0;
     pc.vibrate(0);
     EXPECT_EQ(buzzes, (std::vector<std::int64_t>{40, 120}));
-    Vibration::setRealtimeSource(nullptr);
-    Vibration::reset();
-    engine::Haptics::setVibrator(nullptr);
 }
 
 class Services : public StartupFixture {};

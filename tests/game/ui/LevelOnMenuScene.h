@@ -23,7 +23,6 @@ protected:
         engine::input::attachToEngine(*engine_);
         engine_->addStage(engine::FrameStage::Time,
                           [this] { music_.advance(engine::Time::unscaledDeltaTime()); });
-        engine::input::Input::reset();
         registerGameplayComponents();
         GameLayer::setRandomSeed(7);
         usePorts(layers_);
@@ -35,10 +34,7 @@ protected:
         }
     }
     void TearDown() override {
-        engine::input::Input::setSource(nullptr);
-        engine::input::Input::reset();
-        PoolManager::Instance().Clear();
-        GameplayPorts::install({});
+        PoolManager::Instance().Clear();  // while the scene that holds the pooled elements is there
         MenuScene::TearDown();
     }
     // The level's ports: the fake music and `layers` for the screens.
@@ -46,9 +42,10 @@ protected:
         GameplayPorts ports;
         ports.music = &music_;
         ports.layers = &layers;
-        GameplayPorts::install(ports);
+        ports_.install(ports);
     }
 
+    testsupport::InstalledPorts ports_;
     FakeMusic music_;
     LayerPort layers_;
 };

@@ -3,15 +3,11 @@
 // The menu scene with the shipped daily, accrual and key tables and a game
 // clock the test sets (local time).
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "MenuHarness.h"
 #include "game/core/CalendarDay.h"
 #include "game/core/GameClock.h"
-#include "game/data/TableTextSource.h"
 #include "game/data/Tables.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll::testing {
 
@@ -23,27 +19,10 @@ protected:
         if (this->IsSkipped()) {
             return;
         }
-        TableTextSource::SetTableTexts([](std::string_view path) -> std::optional<std::string> {
-            std::ifstream in(
-                std::filesystem::path(ARCROLL_SOURCE_DIR) / "content" / (std::string(path) + ".txt"),
-                std::ios::binary);
-            if (!in) {
-                return std::nullopt;
-            }
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
-        });
         DailyLoginDataManager::Instance()->Reload();
         AccualLoginDataManager::Instance()->Reload();
         KeyRewardTable::Instance()->Reload();
         setClock(2026, 12, 26, 10, 0, 0);
-        GameClock::SetNowForTests([this] { return now_; });
-    }
-    void TearDown() override {
-        GameClock::SetNowForTests(nullptr);
-        TableTextSource::SetTableTexts(nullptr);
-        Scene::TearDown();
     }
     void setClock(int year, int month, int day, int hour = 10, int minute = 0, int second = 0) {
         now_ = CalendarDay::LocalTime(year, month, day, hour, minute, second);
@@ -56,6 +35,8 @@ protected:
     }
 
     GameClock::Clock::time_point now_{};
+    testsupport::ShippedTables tables_;
+    testsupport::ClockAt clock_{[this] { return now_; }};
 };
 
 using RewardScreensScene = RewardScreensOver<MenuScene>;

@@ -4,13 +4,10 @@
 // music clock, test charts) plus the UI roots, the tweens, the layer templates
 // and the HUD and layer ports that reach the real layers.
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "LevelHarness.h"
-#include "engine/storage/Preferences.h"
 #include "engine/tween/SceneTweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -20,30 +17,28 @@
 #include "game/ui/LayerManager.h"
 #include "game/ui/LevelScreens.h"
 #include "game/ui/ToastScript.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll::testing {
 
 class ScreensHarness {
+    // The game's singletons as a new process has them and a fresh data folder with the
+    // preferences open in it, from before the level is made until after it is gone.
+    testsupport::GameState state_;
+    testsupport::DataFolder data_;
+    testsupport::OpenPreferences preferences_{data_.path() / "prefs.db"};
+
 public:
-    std::filesystem::path dataDir;
+    const std::filesystem::path dataDir = data_.path();
     HudPort hudPort;
     LayerPort layerPort;
     LevelHarness h;
 
     explicit ScreensHarness(int speed = 24, int hp = 3) : h(speed, hp) {
-        // One folder per process and harness: ctest runs the cases in parallel processes.
-        static int made = 0;
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("arcroll_screens_" + std::to_string(::getpid()) + "_" + std::to_string(++made));
-        std::filesystem::create_directories(dataDir);
-        engine::Preferences::open(dataDir / "prefs.db");
-        engine::Preferences::deleteAll();
         engine::tween::attachToEngine(*h.engine);
         engine::ui::UiSystem::install(*h.engine);
         engine::ui::UiSystem::ensureRoots();
         registerUiLayers();
-        LayerManager::Reset();
-        ToastScript::resetCanvas();
         GameplayPorts ports;
         ports.music = &h.music;
         ports.hud = &hudPort;
@@ -51,12 +46,7 @@ public:
         ports.progress = &h.progress;
         ports.texts = &h.texts;
         ports.device = &h.device;
-        GameplayPorts::install(ports);
-    }
-    ~ScreensHarness() {
-        engine::Preferences::close();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
+        h.installed.install(ports);
     }
 
     // Loads `chart` (or the chart file `name`) and runs the frame in which the HUD starts.

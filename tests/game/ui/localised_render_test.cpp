@@ -1,40 +1,18 @@
 // The main screen drawn offscreen in one language of each script family, the
 // language switched live on the same open screen: every label shows its
 // language's text, drawn with that language's font, without a missing glyph.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "MenuRender.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/Text.h"
 #include "game/data/GameData.h"
 #include "game/data/LanguagesManager.h"
-#include "game/data/TableTextSource.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll::testing {
 namespace {
 
 class LocalisedRender : public MenuRenderScene {
 protected:
-    void SetUp() override {
-        MenuRenderScene::SetUp();
-        TableTextSource::SetTableTexts([](std::string_view path) -> std::optional<std::string> {
-            const auto file =
-                std::filesystem::path(ARCROLL_SOURCE_DIR) / "content" / (std::string(path) + ".txt");
-            std::ifstream in(file, std::ios::binary);
-            if (!in) {
-                return std::nullopt;
-            }
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
-        });
-    }
-    void TearDown() override {
-        TableTextSource::SetTableTexts(nullptr);
-        MenuRenderScene::TearDown();
-    }
     // Pixels of `label`'s rectangle that change when it is not drawn.
     int drawnPixels(engine::ui::Text& label) {
         grab();
@@ -57,6 +35,8 @@ protected:
         }
         return changed;
     }
+
+    testsupport::ShippedTables tables_;
 };
 
 TEST_F(LocalisedRender, EachScriptFamilyDrawsItsTextsWithItsFont) {

@@ -2,18 +2,15 @@
 // is drawn inside its rectangle, with every letter found in a font. The frames
 // are kept as build/<preset>/shots/SetLayer_<language>.png to look at.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "MenuRender.h"
-#include "engine/platform/Config.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/data/CommonUtil.h"
 #include "game/data/LanguagesManager.h"
-#include "game/data/TableTextSource.h"
 #include "game/ui/LanguageLayer.h"
 #include "game/ui/RateLayer.h"
+#include "tests/support/GameStateGuards.h"
 #include "tests/support/Live.h"
 
 namespace arcroll::testing {
@@ -21,29 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The menus in one language, with the shipped settings and Languages table.
+// The menus in one language, with the shipped Languages table.
 class SettingsRenderScene : public MenuRenderScene {
 protected:
     void useLanguage(const std::string& language) {
-        std::string error;
-        ASSERT_TRUE(engine::Config::loadDefaults(
-            std::string(ARCROLL_SOURCE_DIR) + "/content/config/settings.json", error))
-            << error;
-        TableTextSource::SetTableTexts([](std::string_view path) -> std::optional<std::string> {
-            if (path != "Tables/Languages") {
-                return std::nullopt;
-            }
-            std::ifstream in(fs::path(ARCROLL_SOURCE_DIR) / "content/Tables/Languages.txt", std::ios::binary);
-            std::ostringstream s;
-            s << in.rdbuf();
-            return s.str();
-        });
         GameData::SetLanguage(language);
         LanguagesManager::Instance()->InitLanguage();
-    }
-    void TearDown() override {
-        TableTextSource::SetTableTexts(nullptr);
-        MenuRenderScene::TearDown();
     }
     // Keeps the last frame as build/<preset>/shots/<name>.png.
     void keepShot(const std::string& name) {
@@ -52,6 +32,8 @@ protected:
         std::string error;
         EXPECT_TRUE(system_->saveScreenshot((shots / (name + ".png")).string(), error)) << error;
     }
+
+    testsupport::ShippedTables tables_{{"Tables/Languages"}};
 };
 
 class SettingsRender : public SettingsRenderScene, public ::testing::WithParamInterface<const char*> {

@@ -25,7 +25,6 @@
 #include "game/core/GameClock.h"
 #include "game/data/EMessageType.h"
 #include "game/data/LanguagesManager.h"
-#include "game/data/TableTextSource.h"
 #include "game/data/TimingOffsets.h"
 #include "game/ui/CalibrateLayer.h"
 #include "game/ui/LanguageLayer.h"
@@ -86,12 +85,6 @@ class SettingsScreens : public MenuScene {
 protected:
     void SetUp() override {
         MenuScene::SetUp();
-        TableTextSource::SetTableTexts([](std::string_view path) -> std::optional<std::string> {
-            if (path != "Tables/Languages") {
-                return std::nullopt;
-            }
-            return readFile(fs::path(ARCROLL_SOURCE_DIR) / "content/Tables/Languages.txt");
-        });
         GameData::SetLanguage("English");
         LanguagesManager::Instance()->InitLanguage();
         opened_ = dir_ / "opened.txt";
@@ -104,8 +97,6 @@ protected:
     void TearDown() override {
         ReviewUtils::SetManagerFactory(nullptr);
         engine::Browser::setOpenerProgram({});
-        TableTextSource::SetTableTexts(nullptr);
-        GameClock::SetNowForTests(nullptr);
         MenuScene::TearDown();
     }
 
@@ -143,6 +134,7 @@ protected:
 
     std::shared_ptr<ReviewLog> reviews = std::make_shared<ReviewLog>();
     fs::path opened_;
+    testsupport::ShippedTables tables_{{"Tables/Languages"}};
 };
 
 TEST_F(SettingsScreens, TheVibrationSwitchFlipsItsLooksItsKnobAndTheStoredValue) {
@@ -207,7 +199,7 @@ TEST_F(SettingsScreens, PrivacyAndTermsOpenTheirConfiguredPagesAndOnlyWebAddress
 TEST_F(SettingsScreens, TheRatingPromptFillsTheChosenStarsAndAsksForAReviewOnceAMonth) {
     const auto start = GameClock::Clock::time_point(std::chrono::seconds(1767225600));  // 2026-01-01
     auto current = start;
-    GameClock::SetNowForTests([&current] { return current; });
+    const testsupport::ClockAt clock([&current] { return current; });
     auto prompt = [&]() -> RateLayer* { return open<RateLayer>(Consts::Layer::RateLayer); };
     int closes = 0;
     const auto token = engine::MessageBus::shared().addListener(EMessageType::RateLayerClose,

@@ -1,8 +1,5 @@
 // The carousel on the ready screen and the shop drawn offscreen: every visible
 // cell and every goods item shows its painted icon in its slot.
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "ScreensHarness.h"
@@ -11,34 +8,19 @@
 #include "game/data/GameData.h"
 #include "game/data/JsonUtils.h"
 #include "game/data/LanguagesManager.h"
-#include "game/data/TableTextSource.h"
 #include "game/data/Tables.h"
 #include "game/ui/ShopLayer.h"
+#include "tests/support/GameStateGuards.h"
 
 namespace arcroll::testing {
 namespace {
-
-std::optional<std::string> shippedTable(std::string_view path) {
-    std::ifstream in(std::string(ARCROLL_SOURCE_DIR) + "/content/" + std::string(path) + ".txt");
-    if (!in) {
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SkinShopRender : public ScreensOffscreen {
 protected:
     // The shipped tables, texts included, so the screens read as a player sees them.
     void SetUp() override {
         ScreensOffscreen::SetUp();
-        TableTextSource::SetTableTexts(shippedTable);
         SkinTable::Instance()->Reload();
-    }
-    void TearDown() override {
-        TableTextSource::SetTableTexts(nullptr);
-        ScreensOffscreen::TearDown();
     }
     // True when some point of a 3 x 3 grid over `icon` is far from the colour `bg` (an icon drawn there).
     bool iconDrawn(const engine::GameObject* icon, glm::ivec3 bg) const {
@@ -52,6 +34,8 @@ protected:
         }
         return false;
     }
+
+    testsupport::ShippedTables tables_;
 };
 
 TEST_F(SkinShopRender, TheCarouselShowsEverySkinIconInItsCell) {
