@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzz smoke run: builds every libFuzzer target (fuzz/*_fuzz.cpp -> fuzz_*) with
 # clang in build/fuzz and runs each one for a short time. Fails when a target
-# does not build, finds a crash, a leak or a broken check, or when there is no
+# does not build (clang warnings count as errors), finds a crash, a leak or a broken check, or when there is no
 # target at all. Seeds come from fuzz/corpus/<name>/ and a dictionary from
 # fuzz/<name>.dict when they exist; findings land in build/fuzz/artifacts/.
 #
@@ -16,7 +16,7 @@ seconds=${FUZZ_SECONDS:-20}
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DARCROLL_FUZZ=ON -DARCROLL_TESTS=OFF -DARCROLL_BENCH=OFF -DARCROLL_SANITIZE=OFF
+  -DARCROLL_FUZZ=ON -DARCROLL_TESTS=OFF -DARCROLL_BENCH=OFF -DARCROLL_SANITIZE=OFF -DARCROLL_WERROR=ON
 cmake --build "$build" --target fuzz_all
 
 bin="$build/fuzz/bin"

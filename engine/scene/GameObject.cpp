@@ -284,8 +284,9 @@ std::unique_ptr<GameObject> GameObject::cloneTree(const GameObject* src, Scene* 
         if (!c->isAlive()) {
             continue;
         }
-        const detail::Cloner cloner = detail::findCloner(typeid(*c));
-        std::unique_ptr<Component> copy = cloner.fn ? cloner.fn(*c) : nullptr;
+        const Component& component = *c;
+        const detail::Cloner cloner = detail::findCloner(typeid(component));
+        std::unique_ptr<Component> copy = cloner.fn ? cloner.fn(component) : nullptr;
         if (!copy) {
             Log::warning("instantiate: " + c->typeName() + " on '" + src->name_ + "' cannot be cloned");
             continue;

@@ -366,8 +366,8 @@ Attempt PreferenceStore::Impl::openFile(const std::filesystem::path& file, std::
     static constexpr const char* kStatements[Count] = {
         "SELECT type, value FROM prefs WHERE key = ?1",
         "SELECT 1 FROM prefs WHERE key = ?1",
-        "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
-        " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+        ("INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
+         " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value"),
         "DELETE FROM prefs WHERE key = ?1",
         "DELETE FROM prefs",
         "BEGIN IMMEDIATE",

@@ -16,7 +16,6 @@
 
 namespace engine {
 class GameObject;
-class TextAsset;
 namespace render {
 class Camera;
 }

@@ -40,7 +40,6 @@ private:
     std::deque<std::string> chunks_;
     std::vector<std::string> spare_;  // hashed chunks kept for reuse: no allocation per piece
     std::size_t backlog_ = 0;
-    bool resetPending_ = false;
     bool busy_ = false;
     bool stop_ = false;
     engine::crypto::Sha1 sha1_;

@@ -23,7 +23,6 @@ namespace arcroll {
 class KeyCollectLayer : public LayerBase, public IAdRewarded {
 public:
     KeyCollectLayer() = default;
-    KeyCollectLayer(const KeyCollectLayer&) = default;
 
     std::vector<engine::Ref<engine::ui::Image>> KeyLst;
     engine::Ref<engine::Transform> rewardItemRoot;
