@@ -39,7 +39,8 @@ void ComMarquee::judge() {
         return;
     }
     judgedText_ = text->text;
-    judgedTextWidth_ = text->preferredWidth();
+    // A text that shrinks to fit moves only when it is still too wide at its smallest size.
+    judgedTextWidth_ = text->shrinkToFit ? text->layout(textRect->rect()).width : text->preferredWidth();
     judgedFrameWidth_ = frame->rect().width > 0.0f ? frame->rect().width : frame->sizeDelta.x;
     maxDelta = judgedTextWidth_ - judgedFrameWidth_;
     if (maxDelta <= 0.0f) {

@@ -25,12 +25,13 @@ Canvas dayTile(glm::vec4 top, glm::vec4 bottom, glm::vec4 rim) {
     return c;
 }
 
-// Today's tile: a warm halo around the card's edge.
+// Today's tile: a gold rim over the card's edge in a warm halo, hollow so it lies over the
+// card and leaves its day, icon and count to be read.
 Canvas todayGlow() {
-    Canvas c(96, 96);
     const Sdf card = roundedBox({48, 48}, {34, 34}, 20);
-    c.fillWithHalo(card, 12, hex("#FFD23FB0"), glm::vec4(0.0f));
+    Canvas c = halo(grow(card, 2), 96, 12, hex("#FFD23FB0"));
     c.stroke(grow(card, 2), 5, kGold);
+    c.stroke(grow(card, -3), 1.5f, hex("#FFF3B060"));
     return c;
 }
 

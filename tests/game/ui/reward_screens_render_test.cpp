@@ -39,7 +39,9 @@ TEST_F(RewardScreensRender, TheDailyPopupMarksTheClaimedDaysAndLightsToday) {
     const glm::ivec3 todayRim = colourAt(find(grid + "day3"), {0.5f, 0.005f});
     const glm::ivec3 plainRim = colourAt(find(grid + "day5"), {0.5f, 0.005f});
     EXPECT_LT(claimed.x + claimed.y + claimed.z, plain.x + plain.y + plain.z);
-    EXPECT_GT(todayRim.x, plainRim.x + 60);                                        // the gold halo
+    EXPECT_GT(todayRim.x, plainRim.x + 60);  // the gold halo
+    // The halo is a rim: inside it today's card shows as any other day's.
+    EXPECT_LT(distance(colourAt(find(grid + "day3"), {0.15f, 0.5f}), plain), 24);
     EXPECT_GT(distance(colourAt(find(grid + "day5"), {0.5f, 0.52f}), plain), 60);  // its diamond icon
 }
 
