@@ -61,7 +61,7 @@ protected:
         }
     }
 
-    LogCapture log;
+    LogCapture log{engine::LogLevel::Warning};
     std::shared_ptr<engine::ManualFrameClock> clock;
     engine::Engine engine;
 };

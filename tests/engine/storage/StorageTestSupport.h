@@ -10,48 +10,14 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace storage_test {
 
 using TempDir = arcroll::testsupport::TempDir;
 
-// Collects the log lines written while it lives, and keeps them off stderr.
-class LogCapture {
-public:
-    struct Line {
-        engine::LogLevel level;
-        std::string text;
-    };
-    LogCapture() {
-        engine::Log::setStderrEnabled(false);
-        token_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view text) {
-            lines_.push_back({level, std::string(text)});
-        });
-    }
-    ~LogCapture() {
-        engine::Log::removeSink(token_);
-        engine::Log::setStderrEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // Lines at exactly `level`.
-    std::vector<std::string> at(engine::LogLevel level) const {
-        std::vector<std::string> out;
-        for (const auto& l : lines_) {
-            if (l.level == level) {
-                out.push_back(l.text);
-            }
-        }
-        return out;
-    }
-    void clear() { lines_.clear(); }
-
-private:
-    int token_ = 0;
-    std::vector<Line> lines_;
-};
+using LogCapture = arcroll::testsupport::LogCapture;
 
 inline std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -21,56 +21,11 @@
 #include "game/analytics/AnalyticDataHelper.h"
 #include "game/data/TableTextSource.h"
 #include "tests/support/GameTestEnvironment.h"
+#include "tests/support/LogCapture.h"
 
 namespace arcroll::test {
 
-// Every log line written while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::Log::setStderrEnabled(false);
-        token_ = engine::Log::addSink([this](engine::LogLevel level, std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back({level, std::string(line)});
-        });
-    }
-    ~LogCapture() { engine::Log::removeSink(token_); }
-
-    // The lines in order, without their levels.
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        std::vector<std::string> out;
-        for (const auto& l : lines_)
-            out.push_back(l.second);
-        return out;
-    }
-    // Whether a line equals `text`.
-    bool has(const std::string& text) const {
-        for (const auto& l : lines()) {
-            if (l == text)
-                return true;
-        }
-        return false;
-    }
-    // Whether a line at `level` equals `text`.
-    bool hasAt(engine::LogLevel level, const std::string& text) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& l : lines_) {
-            if (l.first == level && l.second == text)
-                return true;
-        }
-        return false;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-private:
-    int token_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::pair<engine::LogLevel, std::string>> lines_;
-};
+using LogCapture = testsupport::LogCapture;
 
 // Table texts held in memory, plugged in as the tables' text cache.
 class MemoryTables {
@@ -99,34 +54,14 @@ inline std::string readFile(const std::filesystem::path& file) {
     return s.str();
 }
 
-// The source folder of the shipped tables.
-inline std::filesystem::path sourceTables() {
-    return std::filesystem::path(ARCROLL_SOURCE_DIR) / "content/Tables";
-}
-
-// Plugs the shipped table sources in as the text cache.
-inline void useShippedTables() {
-    TableTextSource::SetTableTexts([](std::string_view path) -> std::optional<std::string> {
-        const std::string p(path);
-        if (!p.starts_with("Tables/"))
-            return std::nullopt;
-        const auto file = sourceTables() / (p.substr(7) + ".txt");
-        if (!std::filesystem::exists(file))
-            return std::nullopt;
-        return readFile(file);
-    });
-}
-
 // A fresh data folder with an open preferences store, the shipped settings,
 // the packaged resources of this build and the shipped tables.
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(env_.ready());
-        useShippedTables();
-    }
+    void SetUp() override { ASSERT_TRUE(env_.ready()); }
 
     arcroll::testsupport::GameTestEnvironment env_;
+    arcroll::testsupport::ShippedTables tables_;
     arcroll::testsupport::AssetsFolder assets_{ARCROLL_ASSETS_DIR};
     const std::filesystem::path& dir_ = env_.data().path();
 };

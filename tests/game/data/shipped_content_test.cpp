@@ -22,14 +22,8 @@ namespace {
 
 class ShippedContentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test::useShippedTables();
-        engine::Scene::setCurrent(&scene);
-    }
-    void TearDown() override {
-        engine::Scene::setCurrent(nullptr);
-        TableTextSource::SetTableTexts(nullptr);
-    }
+    void SetUp() override { engine::Scene::setCurrent(&scene); }
+    void TearDown() override { engine::Scene::setCurrent(nullptr); }
 
     template <typename Row>
     std::vector<Row> table(const std::string& name) {
@@ -46,6 +40,7 @@ protected:
     testsupport::AssetsFolder assets{ARCROLL_ASSETS_DIR};
     testsupport::ResourceRoot resources{testsupport::ResourceRoot::packaged()};
     test::LogCapture log;
+    testsupport::ShippedTables tables_;
     engine::Scene scene;  // where the language manager lives
 };
 

@@ -30,24 +30,13 @@
 #include "game/gameplay/PoolManager.h"
 #include "game/gameplay/SongEntity.h"
 #include "tests/support/GameStateGuards.h"
+#include "tests/support/LogCapture.h"
 
 namespace arcroll::testing {
 
 inline constexpr double kStep = 1.0 / 120.0;
 
-// Every log line written while it lives.
-struct LogCapture {
-    std::vector<std::string> lines;
-    int token;
-    LogCapture() {
-        token = engine::Log::addSink([this](engine::LogLevel, std::string_view m) { lines.emplace_back(m); });
-    }
-    ~LogCapture() { engine::Log::removeSink(token); }
-    bool has(std::string_view part) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
-    }
-};
+using testsupport::LogCapture;
 
 // A music voice whose clock is driven by the frame loop, as the null audio device does.
 class FakeMusic : public IMusicPlayer {

@@ -93,10 +93,10 @@ TEST(Chart, PrepareRewritesMovesAndDropsNotesThatCannotBeBuilt) {
     EXPECT_EQ(notes[3].time, 9.0f);
     EXPECT_EQ(notes[3].fillAB, "");
     EXPECT_EQ(notes[4].fillAB, "2_40");
-    EXPECT_TRUE(log.has("chart note 1 at time 2 dropped"));
-    EXPECT_TRUE(log.has("chart note 3 at time 4 dropped"));
-    EXPECT_TRUE(log.has("chart note 5 at time 6 dropped: spiral"));
-    EXPECT_TRUE(log.has("chart note 7 at time 8 dropped"));
+    EXPECT_TRUE(log.contains("chart note 1 at time 2 dropped"));
+    EXPECT_TRUE(log.contains("chart note 3 at time 4 dropped"));
+    EXPECT_TRUE(log.contains("chart note 5 at time 6 dropped: spiral"));
+    EXPECT_TRUE(log.contains("chart note 7 at time 8 dropped"));
 }
 
 // Serves texts from a map, as the resource loader would.
@@ -162,7 +162,7 @@ TEST(Chart, SongEntityLoadsOrSendsThePlayerBack) {
         SongEntity::Instance().getSongData(
             name, [&](std::vector<NodeData>&) { ++delivered; }, [&](const std::string& w) { why = w; });
         EXPECT_EQ(why, reason);
-        EXPECT_TRUE(log.has(reason)) << name;
+        EXPECT_TRUE(log.contains(reason)) << name;
         EXPECT_TRUE(layers.calls.empty()) << name;
     }
     EXPECT_EQ(delivered, 1);

@@ -19,47 +19,10 @@
 #include "game/resources/ResmgrNative.h"
 #include "tests/support/GameTestEnvironment.h"
 #include "tests/support/HostileServer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NginxServer.h"
 
 namespace arcroll::testsupport {
-
-// Collects the platform log lines so tests can look for the store's messages.
-class LogCapture {
-public:
-    LogCapture() {
-        token_ = engine::Log::addSink([this](engine::LogLevel, std::string_view line) {
-            std::lock_guard lock(m_);
-            lines_.emplace_back(line);
-        });
-        engine::Log::setStderrEnabled(std::getenv("ARCROLL_TEST_LOG") != nullptr);
-    }
-    ~LogCapture() {
-        engine::Log::removeSink(token_);
-        engine::Log::setStderrEnabled(true);
-    }
-    bool contains(std::string_view text) {
-        std::lock_guard lock(m_);
-        for (const auto& l : lines_) {
-            if (l.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-    int count(std::string_view text) {
-        std::lock_guard lock(m_);
-        int n = 0;
-        for (const auto& l : lines_) {
-            n += l.find(text) != std::string::npos;
-        }
-        return n;
-    }
-
-private:
-    std::mutex m_;
-    std::vector<std::string> lines_;
-    int token_ = 0;
-};
 
 // A fresh data folder, packaged folder and store for every test.
 class StoreFixture : public ::testing::Test {

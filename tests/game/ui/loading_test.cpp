@@ -107,7 +107,7 @@ public:
         ASSERT_EQ(failures.size(), 1u);
         const std::string failure = std::exchange(failures, {}).front();
         EXPECT_NE(failure.find(reason), std::string::npos) << failure;
-        EXPECT_TRUE(log.has(failure)) << failure;
+        EXPECT_TRUE(log.contains(failure)) << failure;
         // Whatever arrives late finds no loading screen, and no level starts.
         if (musicStarted) {
             musicStarted();
@@ -187,7 +187,7 @@ TEST_F(Loading, AMissingOrBrokenChartGoesBackToTheMainScreenAndSaysWhy) {
         openFromMainScreen();  // the chart loader answers at once, while the screen opens
         s.h.run(1);
         expectGaveUp(reason, log);
-        EXPECT_TRUE(log.has(reason));
+        EXPECT_TRUE(log.contains(reason));
     }
 }
 
@@ -244,7 +244,7 @@ TEST_F(Loading, ARunWhoseResultsScreenCannotOpenSendsThePlayerHome) {
     EXPECT_EQ(GameLayer::Instance(), nullptr);
     EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::GameOverLayer), 0);
     EXPECT_EQ(ScreensHarness::openLayers(Consts::Layer::MainLayer), 1);
-    EXPECT_TRUE(log.has("GameOverLayer did not open"));
+    EXPECT_TRUE(log.contains("GameOverLayer did not open"));
 }
 
 TEST_F(Loading, NothingMovingForTwentyRealSecondsEndsTheScreen) {
